@@ -1,0 +1,75 @@
+// CharSet: a set of byte values, one bit per unsigned byte 0..255.
+//
+// Every automaton transition carries one of these by value, and the subset
+// construction compares and orders them, so the type is a small, trivially
+// copyable value: four 64-bit words. Positions are always unsigned byte
+// values; callers convert a char with static_cast<unsigned char> first.
+#ifndef MORVANE_PATTERN_CHAR_SET_H_
+#define MORVANE_PATTERN_CHAR_SET_H_
+
+#include <cstdint>
+
+class CharSet {
+ public:
+  CharSet() : words_{0, 0, 0, 0} {}
+
+  void set(unsigned nPos) { words_[nPos >> 6] |= bit(nPos); }
+  void clear(unsigned nPos) { words_[nPos >> 6] &= ~bit(nPos); }
+  bool test(unsigned nPos) const { return (words_[nPos >> 6] & bit(nPos)) != 0; }
+
+  void complement() {
+    for (uint64_t& nWord : words_) nWord = ~nWord;
+  }
+  CharSet complemented() const {
+    CharSet setResult = *this;
+    setResult.complement();
+    return setResult;
+  }
+  void intersectWith(const CharSet& other) {
+    for (int i = 0; i < 4; ++i) words_[i] &= other.words_[i];
+  }
+  void uniteWith(const CharSet& other) {
+    for (int i = 0; i < 4; ++i) words_[i] |= other.words_[i];
+  }
+  bool intersects(const CharSet& other) const {
+    for (int i = 0; i < 4; ++i) {
+      if (words_[i] & other.words_[i]) return true;
+    }
+    return false;
+  }
+  int count() const {
+    int nCount = 0;
+    for (uint64_t nWord : words_) nCount += __builtin_popcountll(nWord);
+    return nCount;
+  }
+  bool any() const { return (words_[0] | words_[1] | words_[2] | words_[3]) != 0; }
+
+  bool operator==(const CharSet& other) const {
+    for (int i = 0; i < 4; ++i) {
+      if (words_[i] != other.words_[i]) return false;
+    }
+    return true;
+  }
+  bool operator!=(const CharSet& other) const { return !(*this == other); }
+
+ private:
+  static uint64_t bit(unsigned nPos) { return uint64_t{1} << (nPos & 63); }
+
+  uint64_t words_[4];
+};
+
+// The order in which the subset construction keeps sets and input classes:
+// compared byte value by byte value from 0 upwards, at the first byte that
+// one set holds and the other lacks, the set that lacks it is the smaller.
+// (Disjoint sets therefore come in order of descending smallest member.)
+struct CharSetLess {
+  bool operator()(const CharSet& a, const CharSet& b) const {
+    for (unsigned nPos = 0; nPos < 256; ++nPos) {
+      bool bInA = a.test(nPos);
+      if (bInA != b.test(nPos)) return !bInA;
+    }
+    return false;
+  }
+};
+
+#endif  // MORVANE_PATTERN_CHAR_SET_H_

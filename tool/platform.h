@@ -1,0 +1,87 @@
+// The tool's only door to the operating system.
+//
+// Everything the rename tool needs from the system beyond standard streams and
+// files goes through this header: folder enumeration with the three attribute
+// bits the walk cares about, the system folders the walk must leave alone, a
+// rename that never replaces an existing entry and is on disk when it returns,
+// the existence test for the undo file, single-key console input and the
+// wall clock. platform_windows.cpp implements it with the Win32 and C run-time
+// calls; platform_posix.cpp gives POSIX systems the same results. No other
+// file of the tool includes a system header or tests which platform it is on:
+// what differs between the two (path separator, undo script flavour) is a
+// constant declared here.
+#ifndef MORVANE_TOOL_PLATFORM_H_
+#define MORVANE_TOOL_PLATFORM_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The separator the tool puts between folder and name: '\\' on Windows, '/'
+// on POSIX. Start folders and sub-folder paths always end with it.
+extern const char kPathSeparator;
+
+// Which kind of undo script the tool writes: a batch file for the Windows
+// command interpreter, or a POSIX shell script.
+enum class UndoFlavor { kBatch, kShell };
+extern const UndoFlavor kUndoFlavor;
+
+// Attribute bits of an enumerated entry, with their Windows values. POSIX
+// sets kArchive on every entry and kSystem on device nodes, FIFOs and sockets.
+constexpr unsigned kAttributeSystem = 0x4;
+constexpr unsigned kAttributeDirectory = 0x10;
+constexpr unsigned kAttributeArchive = 0x20;
+
+struct FolderEntry {
+  std::string name;     // the name alone, as the folder lists it
+  unsigned attributes;  // kAttribute* bits
+};
+
+// One open enumeration of one folder. "." and ".." may be delivered; the
+// walk skips them.
+class FolderEnumeration {
+ public:
+  // searchPath is the folder path (ending in kPathSeparator) followed by a
+  // mask; the tool always uses the mask "*.*", which means every name.
+  explicit FolderEnumeration(const std::string& searchPath);
+  ~FolderEnumeration();
+  FolderEnumeration(const FolderEnumeration&) = delete;
+  FolderEnumeration& operator=(const FolderEnumeration&) = delete;
+
+  // False when the folder could not be enumerated at all.
+  bool isOpen() const;
+  // Fills *pEntry with the next entry; false when there is none.
+  bool next(FolderEntry* pEntry);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Path prefixes of the system's own folders, each as the system gives it:
+// the Windows and the system directory on Windows, the operating system's
+// trees ("/bin/", "/usr/", ...) on POSIX.
+std::vector<std::string> systemFolderPaths();
+
+// Renames oldPath to newPath. Fails, changing nothing, when newPath exists;
+// on success the rename has been written through to the disk.
+bool renameEntry(const std::string& oldPath, const std::string& newPath);
+
+// True when path names an existing entry that is not a folder.
+bool fileExists(const std::string& path);
+
+// Single keys from the console (never from standard input), without waiting
+// for Enter. An extended key arrives as 224 followed by its second code.
+// kNoKey means there is no console to read from or its input has ended.
+constexpr int kNoKey = -1;
+int readKeyWithEcho();
+int readKeyNoEcho();
+
+// Wall-clock time in whole seconds.
+long long wallClockSeconds();
+
+}  // namespace platform
+
+#endif  // MORVANE_TOOL_PLATFORM_H_

@@ -1,0 +1,43 @@
+// Rename rules and the expression script they come from.
+//
+// A rule pairs a compiled pattern with a fixed new name. Compiled patterns are
+// never copied, so a rule is placed in the list first and compiled where it
+// lies; copying a rule gives the copy a fresh, uncompiled pattern.
+#ifndef MORVANE_TOOL_RENAME_RULE_H_
+#define MORVANE_TOOL_RENAME_RULE_H_
+
+#include <istream>
+#include <list>
+#include <string>
+
+#include "automaton/pattern.h"
+
+struct RenameRule {
+  RenameRule();
+  RenameRule(const RenameRule& other);
+  RenameRule& operator=(const RenameRule& other);
+
+  std::string patternText;
+  Pattern pattern;  // end-of-text byte 0
+  std::string newName;
+};
+
+// Rules in creation order; removal in the middle (/X) keeps the others' order.
+using RuleList = std::list<RenameRule>;
+
+// Appends a rule and compiles its pattern in place. A pattern that does not
+// compile leaves a rule in the list that matches nothing; the compile result
+// is returned so that the caller can report it with its own origin (the /E:
+// text, or the script's line number).
+PatternError addRule(RuleList& rules, const std::string& patternText,
+                     const std::string& targetName);
+
+// Reads the next line (without its line feed, and without a carriage return
+// directly before it) into line; false at the end of the file.
+bool readLine(std::istream& file, std::string& line);
+
+// Appends one rule per line "pattern<TAB>[<TAB>...]new name", warning about
+// lines without a tab by their line number.
+void readScript(std::istream& file, RuleList& rules);
+
+#endif  // MORVANE_TOOL_RENAME_RULE_H_
