@@ -32,6 +32,12 @@ using RuleList = std::list<RenameRule>;
 PatternError addRule(RuleList& rules, const std::string& patternText,
                      const std::string& targetName);
 
+// Reports a rule whose pattern did not compile, on standard error (never
+// silenced): "WARNING: Bad expression " + origin + ": " + the message without
+// its trailing white space + " at position " + position + ".". origin is the
+// quoted /E: text ("\"TEXT\"") or "on line N".
+void reportBadExpression(const std::string& origin, const PatternError& error);
+
 // Reads the next line (without its line feed, and without a carriage return
 // directly before it) into line; false at the end of the file.
 bool readLine(std::istream& file, std::string& line);
