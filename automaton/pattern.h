@@ -1,0 +1,91 @@
+// Pattern: the pattern library's public face.
+//
+// A user constructs a Pattern with the byte that ends its texts, compiles a
+// pattern text into it, and runs findNext or matchAt over texts. Nothing
+// thrown while reading a pattern leaves this class: syntax errors come back
+// as a PatternError value, and a failed compile keeps whatever tables the
+// pattern had before, so a pattern that never compiled simply matches
+// nothing. Only exhaustion of memory and other foreign exceptions pass
+// through.
+//
+// The split into an abstract PatternScanner and the concrete Pattern keeps
+// scanning and compiling (which need nothing but a start table and a
+// compiler) apart from the numbering of definitions, which is the one thing
+// Pattern adds.
+//
+// Pattern objects own their parser and their tables alone and are therefore
+// not copyable; an owner that is copied gives its copy a fresh Pattern.
+#ifndef MORVANE_AUTOMATON_PATTERN_H_
+#define MORVANE_AUTOMATON_PATTERN_H_
+
+#include <list>
+#include <string>
+
+#include "automaton/pattern_compiler.h"
+
+struct StateTable;
+
+// The outcome of compile and define. location 0: no error; 1: the error lies
+// in the name part of a definition (the name or its equals sign); 2: it lies
+// in the expression. position is a 0-based byte offset within that part.
+struct PatternError {
+  int location = 0;
+  std::string message;
+  int position = 0;
+};
+
+class PatternScanner {
+ public:
+  PatternScanner(const PatternScanner&) = delete;
+  PatternScanner& operator=(const PatternScanner&) = delete;
+
+  // Abstract by its destructor alone; the body still frees the tables.
+  virtual ~PatternScanner() = 0;
+
+  PatternError compile(const std::string& text);
+  PatternError define(const std::string& name, const std::string& expression, int tag);
+  void undefine(const std::string& name);
+  void listNames(std::list<std::string>& out);
+
+  // The longest match beginning exactly at *pCur. On return *pCur is where
+  // the walk ended (the end of the match on success), *nMatchLen the bytes
+  // walked from the start, *bEosFound whether *pCur is on the end byte.
+  bool matchAt(const char** pCur, int* nMatchLen, bool* bEosFound);
+
+  // The first match at or after *pCur, longest at its starting position;
+  // outputs as for matchAt. Gives up as soon as one failed attempt has
+  // walked up to the end of the text.
+  bool findNext(const char** pCur, int* nMatchLen, bool* bEosFound);
+
+ protected:
+  explicit PatternScanner(char eos);
+
+  void setText(const char* p);
+  bool longestMatch();
+
+  const char eos;
+  const char* matchStart;
+  const char* cursor;
+  PatternCompiler compiler;
+  StateTable* startTable;  // owned, except for the shared tables
+
+ private:
+  bool finishScan(bool bMatched, const char** pCur, int* nMatchLen, bool* bEosFound);
+};
+
+class Pattern : public PatternScanner {
+ public:
+  explicit Pattern(char eos);
+  ~Pattern() override;
+
+  PatternError compile(const std::string& text);
+
+  // Defines name (dollar sign included) as expression under the next tag
+  // number. The number is taken before the attempt, so failures use one too.
+  PatternError define(const std::string& name, const std::string& expression);
+
+ protected:
+  int nextTag;
+};
+
+#endif  // MORVANE_AUTOMATON_PATTERN_H_

@@ -1,0 +1,46 @@
+// PatternCompiler: turns a pattern text into run-time tables.
+//
+// The compiler owns the parser, and through it every automaton state and
+// named definition a pattern object ever makes. Compiling is a pipeline of
+// three stages that each own nothing of the next: the parser yields an NFA,
+// the subset construction a short-lived DfaTable, and the table builder the
+// linked StateTable graph that the caller keeps. Syntax errors leave here as
+// MORA_Exception; turning them into result records is the pattern object's
+// business, so this class stays a thin, throwing driver.
+#ifndef MORVANE_AUTOMATON_PATTERN_COMPILER_H_
+#define MORVANE_AUTOMATON_PATTERN_COMPILER_H_
+
+#include <list>
+#include <string>
+
+class PatternParser;
+struct StateTable;
+
+class PatternCompiler {
+ public:
+  explicit PatternCompiler(unsigned char excludedByte);
+  ~PatternCompiler();
+
+  PatternCompiler(const PatternCompiler&) = delete;
+  PatternCompiler& operator=(const PatternCompiler&) = delete;
+
+  // Returns the start table of a new graph that the caller owns. Throws
+  // MORA_Exception for an invalid text, and also ("pattern too complex",
+  // position 0) when the deterministic automaton would grow past the bound
+  // in dfa_table.h.
+  StateTable* compile(const std::string& text);
+
+  // Defines name as expression; the accepting states of the definition
+  // carry tag. Throws MORA_Exception, with the position counted in the text
+  // name + "=" + expression, and then leaves the dictionary unchanged.
+  void define(const std::string& name, const std::string& expression, int tag);
+
+  void undefine(const std::string& name);
+
+  // Appends the defined names in ascending byte order; out is not cleared.
+  void listNames(std::list<std::string>& out) const;
+
+  PatternParser* parser;  // owned
+};
+
+#endif  // MORVANE_AUTOMATON_PATTERN_COMPILER_H_
