@@ -1,0 +1,41 @@
+// The compile pipeline: parser, subset construction, table builder.
+#include "automaton/pattern_compiler.h"
+
+#include "automaton/dfa_table.h"
+#include "automaton/state_table.h"
+#include "automaton/table_builder.h"
+#include "pattern/mora_exception.h"
+#include "pattern/pattern_parser.h"
+
+namespace {
+const char kTooComplex[] = "pattern too complex";
+}  // namespace
+
+PatternCompiler::PatternCompiler(unsigned char excludedByte)
+    : parser(new PatternParser(excludedByte)) {}
+
+PatternCompiler::~PatternCompiler() { delete parser; }
+
+// The DfaTable is needed only until its tables exist. An automaton past the
+// size bound fails like a syntax error, at position 0, so that the caller
+// keeps its previous tables instead of the process running out of memory.
+StateTable* PatternCompiler::compile(const std::string& text) {
+  NfaState* pNfaStart = parser->parse(text);
+  try {
+    DfaTable table(pNfaStart);
+    TableBuilder ndfaToDfa(table, parser->excludedByte);
+    return ndfaToDfa.build();
+  } catch (DfaTooComplex) {
+    throw MORA_Exception(text.c_str(), text.c_str(), kTooComplex);
+  }
+}
+
+void PatternCompiler::define(const std::string& name, const std::string& expression, int tag) {
+  parser->define(name + "=" + expression, tag);
+}
+
+void PatternCompiler::undefine(const std::string& name) { parser->names.erase(name); }
+
+void PatternCompiler::listNames(std::list<std::string>& out) const {
+  parser->names.appendNames(out);
+}
