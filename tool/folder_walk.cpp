@@ -1,0 +1,84 @@
+// The depth-first walk over the folder tree.
+//
+// Each folder is enumerated once and every entry in it goes through the same
+// filters in a fixed order: the "." and ".." links, the archive filter of /A,
+// the system filter (unless /S), then folders and files. A sub-folder is
+// entered the moment its parent's enumeration reaches it and is offered to
+// the callback only after its whole content has been walked, so that a folder
+// is always renamed after everything inside it and the paths recorded for its
+// contents stay valid until then.
+//
+// The walk never sorts: entries come in the order the platform delivers them.
+// The platform layer reads a folder's names when the enumeration opens, so an
+// entry renamed by the callback is not delivered a second time under its new
+// name.
+#include "tool/folder_walk.h"
+
+#include <iostream>
+
+#include "tool/options.h"
+#include "tool/platform.h"
+
+namespace {
+
+bool isDotLink(const std::string& strName) { return strName == "." || strName == ".."; }
+
+char toUpperAscii(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
+
+bool startsWithIgnoringCase(const std::string& strText, const std::string& strPrefix) {
+  if (strText.size() < strPrefix.size()) return false;
+  for (size_t nPos = 0; nPos < strPrefix.size(); ++nPos) {
+    if (toUpperAscii(strText[nPos]) != toUpperAscii(strPrefix[nPos])) return false;
+  }
+  return true;
+}
+
+// Applies the filters to one enumerated entry and, if it survives them,
+// walks into it (a folder with recursion) and offers it to the callback.
+void visitEntry(const std::string& strMask, const std::string& strFolderPath,
+                const platform::FolderEntry& entry, EntryCallback callback, void* pData,
+                bool bRecurse) {
+  if (isDotLink(entry.name)) return;
+  if (options.archiveOnly && (entry.attributes & platform::kAttributeArchive) == 0) return;
+  if (!options.allowSystem && (entry.attributes & platform::kAttributeSystem) != 0) {
+    if (!options.quiet) {
+      std::cerr << "Skipping system file: \"" << strFolderPath << entry.name << "\"" << std::endl;
+    }
+    return;
+  }
+  if ((entry.attributes & platform::kAttributeDirectory) != 0) {
+    if (bRecurse) {
+      std::string strSubFolder = strFolderPath + entry.name + platform::kPathSeparator;
+      walkFolder(strMask, strSubFolder, callback, pData, bRecurse);
+    }
+    if (options.renameFolders) callback(pData, true, strFolderPath, entry.name);
+    return;
+  }
+  if (options.renameFiles) callback(pData, false, strFolderPath, entry.name);
+}
+
+}  // namespace
+
+bool walkFolder(const std::string& mask, const std::string& folderPath, EntryCallback callback,
+                void* pData, bool bRecurse) {
+  std::string strSearchPath = folderPath + mask;
+  if (!options.allowSystem && isSystemFolder(folderPath)) {
+    if (!options.quiet) std::cerr << "Skipping system folder: \"" << folderPath << "\"" << std::endl;
+    return false;
+  }
+  platform::FolderEnumeration enumeration(strSearchPath);
+  if (!enumeration.isOpen()) return false;
+  platform::FolderEntry entry;
+  while (enumeration.next(&entry)) visitEntry(mask, folderPath, entry, callback, pData, bRecurse);
+  return true;
+}
+
+bool isSystemFolder(const std::string& folderPath) {
+  for (const std::string& strSystemPath : platform::systemFolderPaths()) {
+    // An empty prefix would make every folder a system folder; a system path
+    // the platform could not read must not stop the whole walk.
+    if (strSystemPath.empty()) continue;
+    if (startsWithIgnoringCase(folderPath, strSystemPath)) return true;
+  }
+  return false;
+}

@@ -1,0 +1,83 @@
+// Renaming one entry, and the record that lets the user undo it.
+//
+// The walk offers each entry here once. The rules are tried in list order and
+// the first whose pattern is found anywhere in the name decides alone, even
+// when the user then declines the change or the rename fails; no later rule
+// gets a second chance at that entry. A rename never replaces an existing
+// entry, so two entries meeting the same new name leave the second one
+// untouched with an error instead of losing the first.
+//
+// Every rename that happened is remembered, newest first, for the undo
+// script: played back in that order, a folder renamed after its contents
+// regains its old name before its contents, whose recorded paths use that
+// old name, are moved back.
+#include "tool/renamer.h"
+
+#include <iostream>
+
+#include "tool/confirmation.h"
+#include "tool/options.h"
+#include "tool/platform.h"
+#include "tool/undo_script.h"
+
+int renamedCount = 0;
+std::list<UndoRecord> undoRecords;
+
+namespace {
+
+bool isOffered(bool bIsFolder) { return bIsFolder ? options.renameFolders : options.renameFiles; }
+
+// Shows the change and, unless /Y, asks for it; then renames and records.
+// The change line is left open: the question, a failure message or the next
+// change's leading newline continues or ends it.
+void applyRule(const RenameRule& rule, const std::string& strFolderPath,
+               const std::string& strName) {
+  std::string strOldPath = strFolderPath + strName;
+  std::string strNewPath = strFolderPath + rule.newName;
+  std::cerr << "\n\"" << strName << "\" ==> \"" << rule.newName << "\"" << std::flush;
+  if (!options.noPrompt && !askYesNo(" (y/n): ")) return;
+  if (renameEntry(strOldPath, strNewPath)) {
+    recordUndo(strNewPath, rule.newName, strOldPath, strName);
+    ++renamedCount;
+  } else {
+    std::cerr << "ERROR: Failed to rename \"" << strName << "\" to \"" << rule.newName << "\""
+              << std::endl;
+  }
+}
+
+}  // namespace
+
+bool processEntry(void* pData, bool bIsFolder, const std::string& folderPath,
+                  const std::string& name) {
+  if (!isOffered(bIsFolder)) return false;
+  RuleList* pRules = static_cast<RuleList*>(pData);
+  for (auto itRule = pRules->begin(); itRule != pRules->end(); ++itRule) {
+    if (!hasMatch(name, itRule->pattern)) continue;
+    applyRule(*itRule, folderPath, name);
+    // With /X a rule serves the first entry it matches, whatever became of
+    // that change.
+    if (options.dropUsedRule) pRules->erase(itRule);
+    return true;
+  }
+  return false;
+}
+
+bool hasMatch(const std::string& name, Pattern& pattern) {
+  const char* pCur = name.c_str();
+  int nMatchLen = 0;
+  bool bEosFound = false;
+  return pattern.findNext(&pCur, &nMatchLen, &bEosFound);
+}
+
+bool renameEntry(const std::string& oldPath, const std::string& newPath) {
+  return platform::renameEntry(oldPath, newPath);
+}
+
+void recordUndo(const std::string& newPath, const std::string& newName,
+                const std::string& oldPath, const std::string& oldName) {
+  undoRecords.push_front(UndoRecord{newPath, newName, oldPath, oldName});
+}
+
+bool writeUndoScript(std::ostream& undoStream) {
+  return writeUndoScript(undoStream, undoRecords, platform::kUndoFlavor);
+}

@@ -1,0 +1,39 @@
+// The undo script: a file the user runs to move every renamed entry back.
+//
+// Two flavours exist. The batch flavour is for the Windows command
+// interpreter: "@echo off", an echo and a move line per rename, and "pause"
+// so that the window stays open to show the result. The shell flavour is for
+// POSIX "sh FILE": an informative printf and an "mv -i" per rename, with
+// every name quoted so that any byte a POSIX name may hold comes back
+// unchanged. The records are written in the order given, which the renamer
+// keeps newest first, so a folder renamed after its contents is moved back
+// before the moves that name it by its old name.
+//
+// The flavour is a parameter, not a build-time choice, so both can be
+// checked byte for byte on either platform; the program passes the
+// platform's own flavour.
+#ifndef MORVANE_TOOL_UNDO_SCRIPT_H_
+#define MORVANE_TOOL_UNDO_SCRIPT_H_
+
+#include <list>
+#include <ostream>
+#include <string>
+
+#include "tool/platform.h"
+#include "tool/renamer.h"
+
+// Writes the whole script for records to undoStream, which must be a binary
+// stream: the batch flavour writes its carriage returns itself. Returns false
+// when the stream failed, including on the final flush.
+bool writeUndoScript(std::ostream& undoStream, const std::list<UndoRecord>& records,
+                     platform::UndoFlavor flavor);
+
+// The batch interpreter expands %NAME% even in a quoted argument; "%%"
+// stands for one percent sign in a batch file.
+std::string escapeForBatch(const std::string& strText);
+
+// The text inside single quotes, each single quote written as '\'' : the
+// one quoting of the POSIX shell in which no other byte is special.
+std::string quoteForShell(const std::string& strText);
+
+#endif  // MORVANE_TOOL_UNDO_SCRIPT_H_
