@@ -1,0 +1,205 @@
+// The construction of nondeterministic automata from fragments.
+//
+// There are no empty transitions, so the operators cannot glue fragments
+// together with spare arrows; they rewire the operand instead. Concatenation
+// copies every transition into an accepting state of the left operand so
+// that it also leads to the right operand's start; star adds the same
+// transitions pointing back at the start; alternation copies the right
+// operand's first transitions into the left start. All of them therefore
+// walk the whole operand, which makes building quadratic in the pattern's
+// size; the walks are kept cheap (StateMarks) rather than clever.
+//
+// The walks use an explicit stack of (state, next transition) pairs, which
+// enters states in exactly the order of a recursive depth-first walk but
+// needs no call stack, so a pattern of tens of thousands of literals cannot
+// overflow it.
+//
+// Star, optional and alternation change the flags or first transitions of the
+// left operand's start. That is only right while nothing inside the fragment
+// leads back into the start: otherwise the change also applies after those
+// loops, and x*|y would accept xy. freshStartIfReentered gives such a
+// fragment a new start state first.
+#include <algorithm>
+#include <functional>
+
+#include "pattern/pattern_parser.h"
+
+NfaState* PatternParser::newState(int id, bool accepting) {
+  NfaState* pState = new NfaState(id, accepting);
+  allStates.push_back(pState);
+  return pState;
+}
+
+int PatternParser::nextStateId() { return nextFreeStateId++; }
+
+NfaState* PatternParser::makeSetFragment(CharSet set) {
+  set.clear(excludedByte);
+  NfaState* pStart = newState(nextStateId(), false);
+  NfaState* pEnd = newState(nextStateId(), true);
+  pStart->transitions.push_back(NfaTransition{set, pEnd});
+  return pStart;
+}
+
+std::vector<NfaState*> PatternParser::collectStates(NfaState* a) {
+  struct Frame {
+    NfaState* pState;
+    size_t nNextTransition;
+  };
+  std::vector<NfaState*> vecStates;
+  std::vector<Frame> vecStack;
+  visited.startWalk();
+  visited.mark(a->id);
+  vecStates.push_back(a);
+  vecStack.push_back(Frame{a, 0});
+  while (!vecStack.empty()) {
+    Frame& frame = vecStack.back();
+    if (frame.nNextTransition == frame.pState->transitions.size()) {
+      vecStack.pop_back();
+      continue;
+    }
+    NfaState* pTarget = frame.pState->transitions[frame.nNextTransition++].target;
+    if (visited.mark(pTarget->id)) {
+      vecStates.push_back(pTarget);
+      vecStack.push_back(Frame{pTarget, 0});  // may move frame: not used after
+    }
+  }
+  return vecStates;
+}
+
+std::vector<NfaState*> PatternParser::acceptingStates(NfaState* a) {
+  std::vector<NfaState*> vecAccepting;
+  for (NfaState* pState : collectStates(a)) {
+    if (pState->accepting) vecAccepting.push_back(pState);
+  }
+  return vecAccepting;
+}
+
+std::vector<std::pair<NfaState*, NfaTransition>> PatternParser::transitionsIntoAccepting(
+    NfaState* a) {
+  std::vector<std::pair<NfaState*, NfaTransition>> vecPairs;
+  for (NfaState* pState : collectStates(a)) {
+    for (const NfaTransition& transition : pState->transitions) {
+      if (transition.target->accepting) vecPairs.emplace_back(pState, transition);
+    }
+  }
+  return vecPairs;
+}
+
+NfaState* PatternParser::concatenate(NfaState* a, NfaState* b) {
+  std::vector<NfaState*> vecStates = collectStates(a);
+  std::vector<std::pair<NfaState*, NfaTransition>> vecIntoAccepting;
+  std::vector<NfaState*> vecAccepting;
+  for (NfaState* pState : vecStates) {
+    if (pState->accepting) vecAccepting.push_back(pState);
+    for (const NfaTransition& transition : pState->transitions) {
+      if (transition.target->accepting) vecIntoAccepting.emplace_back(pState, transition);
+    }
+  }
+  bool bBothAccepting = a->accepting && b->accepting;
+  for (const auto& pair : vecIntoAccepting) {
+    pair.first->transitions.push_back(NfaTransition{pair.second.set, b});
+  }
+  if (a->accepting) {
+    // Copy first: b may be a itself only in hand-built graphs, and copying
+    // from a vector that grows while it is read would be undefined.
+    std::vector<NfaTransition> vecFromB = b->transitions;
+    a->transitions.insert(a->transitions.end(), vecFromB.begin(), vecFromB.end());
+  }
+  for (NfaState* pState : vecAccepting) pState->accepting = false;
+  if (bBothAccepting) a->accepting = true;
+  return a;
+}
+
+NfaState* PatternParser::alternate(NfaState* a, NfaState* b) {
+  a = freshStartIfReentered(a);
+  std::vector<NfaTransition> vecFromB = b->transitions;
+  a->transitions.insert(a->transitions.end(), vecFromB.begin(), vecFromB.end());
+  if (b->accepting) a->accepting = true;
+  return a;
+}
+
+NfaState* PatternParser::star(NfaState* a) {
+  a = freshStartIfReentered(a);
+  for (const auto& pair : transitionsIntoAccepting(a)) {
+    pair.first->transitions.push_back(NfaTransition{pair.second.set, a});
+  }
+  a->accepting = true;
+  return a;
+}
+
+NfaState* PatternParser::plus(NfaState* a) {
+  NfaState* pRepeat = instantiate(a);
+  return concatenate(a, star(pRepeat));
+}
+
+NfaState* PatternParser::optional(NfaState* a) {
+  a = freshStartIfReentered(a);
+  a->accepting = true;
+  return a;
+}
+
+NfaState* PatternParser::ignoreCase(NfaState* a) {
+  for (NfaState* pState : collectStates(a)) {
+    for (NfaTransition& transition : pState->transitions) {
+      for (unsigned nPos = 'A'; nPos <= 'Z'; ++nPos) {
+        if (transition.set.test(nPos)) transition.set.set(nPos + 32);
+      }
+    }
+  }
+  return a;
+}
+
+// Copies each reachable state once, in the order of the walk, then points
+// every copied transition at the copy of its old target. Copies keep their
+// originals' ids until instantiate renumbers them, and they are not yet owned
+// by anyone: only instantiate may call this.
+NfaState* PatternParser::copyFragment(NfaState* a) {
+  std::vector<NfaState*> vecOriginals = collectStates(a);
+  std::vector<NfaState*> vecCopies;
+  vecCopies.reserve(vecOriginals.size());
+  if (copyOfId.size() < static_cast<size_t>(nextFreeStateId)) copyOfId.resize(nextFreeStateId);
+  for (NfaState* pOriginal : vecOriginals) {
+    NfaState* pCopy = new NfaState(*pOriginal);
+    copyOfId[pOriginal->id] = pCopy;
+    vecCopies.push_back(pCopy);
+  }
+  for (NfaState* pCopy : vecCopies) {
+    for (NfaTransition& transition : pCopy->transitions) {
+      transition.target = copyOfId[transition.target->id];
+    }
+  }
+  return vecCopies.front();
+}
+
+// The copies are numbered in the order of their addresses: the walk's result
+// is a set keyed by identity, and that is the order in which it is iterated.
+NfaState* PatternParser::instantiate(NfaState* a) {
+  NfaState* pCopy = copyFragment(a);
+  std::vector<NfaState*> vecCopies = collectStates(pCopy);
+  std::sort(vecCopies.begin(), vecCopies.end(), std::less<NfaState*>());
+  allStates.reserve(allStates.size() + vecCopies.size());
+  for (NfaState* pState : vecCopies) {
+    pState->id = nextStateId();
+    allStates.push_back(pState);
+  }
+  return pCopy;
+}
+
+// a itself when no transition of the fragment leads into a; otherwise a new
+// start state with a's flag, tag and a copy of its transitions. The old start
+// stays where the loops lead, unchanged, so the operator about to change the
+// start affects only the beginning of a word, never the middle.
+NfaState* PatternParser::freshStartIfReentered(NfaState* a) {
+  bool bReentered = false;
+  for (NfaState* pState : collectStates(a)) {
+    for (const NfaTransition& transition : pState->transitions) {
+      if (transition.target == a) bReentered = true;
+    }
+    if (bReentered) break;
+  }
+  if (!bReentered) return a;
+  NfaState* pFresh = newState(nextStateId(), a->accepting);
+  pFresh->tag = a->tag;
+  pFresh->transitions = a->transitions;
+  return pFresh;
+}
