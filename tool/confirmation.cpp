@@ -1,0 +1,61 @@
+// The yes/no questions, the options display and the undo-file test.
+//
+// askYesNo keeps asking until it gets Y or N, but it never waits for a key
+// that cannot come: when the platform reports that there is no console, or
+// that its input has ended, the answer is N. Without that a run with no
+// terminal would hang on its first question, or repeat the prompt forever.
+#include "tool/confirmation.h"
+
+#include <iostream>
+
+#include "tool/options.h"
+#include "tool/platform.h"
+
+namespace {
+
+// The first byte of a two-byte extended key (arrows, function keys).
+constexpr int kExtendedKeyLead = 224;
+
+int toUpperAscii(int nKey) { return (nKey >= 'a' && nKey <= 'z') ? nKey - 'a' + 'A' : nKey; }
+
+void writeValueLine(std::ostream& out, const char* pLabel, const std::string& strValue) {
+  out << "- " << pLabel << ": \"" << strValue << "\"" << '\n';
+}
+
+}  // namespace
+
+bool askYesNoFrom(KeyReader readKey, const char* pPrompt) {
+  for (;;) {
+    if (pPrompt != nullptr) std::cerr << pPrompt;
+    int nKey = readKey();
+    if (nKey == kExtendedKeyLead) nKey = readKey();
+    std::cerr << '\n';
+    if (nKey == platform::kNoKey) return false;
+    nKey = toUpperAscii(nKey);
+    if (nKey == 'Y') return true;
+    if (nKey == 'N') return false;
+  }
+}
+
+bool askYesNo(const char* pPrompt) { return askYesNoFrom(platform::readKeyWithEcho, pPrompt); }
+
+bool confirmOptions(std::ostream& out) {
+  out << '\n' << "Selected options: " << '\n';
+  out << (options.recurse ? "- Recurse sub-folders" : "- Do not recurse sub-folders") << '\n';
+  if (options.noPrompt) out << "- Suppress prompting for confirmation" << '\n';
+  if (options.renameFiles) out << "- Rename files" << '\n';
+  if (options.renameFolders) out << "- Rename folders" << '\n';
+  if (options.allowSystem) out << "- Allow recursion into system folders" << '\n';
+  if (options.pauseWhenDone) out << "- Pause when finished" << '\n';
+  // The labels are padded to twenty characters so that the colons line up.
+  writeValueLine(out, "Script file         ", options.scriptPath);
+  writeValueLine(out, "Start folder        ", options.baseFolder);
+  writeValueLine(out, "Undo file           ", options.undoPath);
+  writeValueLine(out, "Regular Expression  ", options.expression);
+  writeValueLine(out, "Target Name         ", options.targetName);
+  out << '\n';
+  if (options.noPrompt) return true;
+  return askYesNo("Proceed (y/n)?");
+}
+
+bool fileExists(const std::string& path) { return platform::fileExists(path); }

@@ -1,0 +1,359 @@
+// The platform layer for POSIX systems.
+//
+// The tool was shaped by a system with attribute bits, drive letters and a
+// console that hands out single keys. This file gives it the same results on
+// POSIX:
+//
+// - Enumeration reads every name of a folder when it is opened, so an entry
+//   renamed while the walk is inside the folder is never delivered again
+//   under its new name. Symbolic links are never followed: a link, even to a
+//   folder, is an entry that is not a folder. POSIX keeps no archive bit, so
+//   every entry has one; device nodes, FIFOs and sockets carry the system
+//   bit, being nothing a bulk rename should touch.
+// - The system folders are the operating system's own trees.
+// - A rename never replaces an existing entry (renameat2 with
+//   RENAME_NOREPLACE, or a careful fallback where the file system refuses
+//   that flag) and is written through by syncing the folder that holds it.
+// - Keys come from the controlling terminal, one at a time in raw mode, with
+//   the terminal's settings put back at once, and also when SIGINT or
+//   SIGTERM ends the process in the middle of a question. Escape sequences
+//   of arrow and function keys arrive as 224 and a second code, as extended
+//   keys do on the other platform, so each counts as one key.
+#include "tool/platform.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <ctime>
+
+namespace platform {
+
+const char kPathSeparator = '/';
+const UndoFlavor kUndoFlavor = UndoFlavor::kShell;
+
+// ---------------------------------------------------------------------------
+// Enumeration
+
+namespace {
+
+// Wildcards as the mask language knows them: "*" any run of bytes, "?" one
+// byte. "*.*" means every name, dotless ones included.
+bool maskMatches(const char* pMask, const char* pName) {
+  if (*pMask == '\0') return *pName == '\0';
+  if (*pMask == '*') {
+    for (const char* pTry = pName;; ++pTry) {
+      if (maskMatches(pMask + 1, pTry)) return true;
+      if (*pTry == '\0') return false;
+    }
+  }
+  if (*pName == '\0') return false;
+  if (*pMask != '?' && *pMask != *pName) return false;
+  return maskMatches(pMask + 1, pName + 1);
+}
+
+unsigned attributesFromMode(mode_t nMode) {
+  unsigned nAttributes = kAttributeArchive;
+  if (S_ISDIR(nMode)) nAttributes |= kAttributeDirectory;
+  if (S_ISCHR(nMode) || S_ISBLK(nMode) || S_ISFIFO(nMode) || S_ISSOCK(nMode)) {
+    nAttributes |= kAttributeSystem;
+  }
+  return nAttributes;
+}
+
+// The type readdir reports, with lstat only where the file system gives none.
+unsigned attributesOf(DIR* pDir, const dirent* pEntry) {
+  switch (pEntry->d_type) {
+    case DT_DIR: return kAttributeArchive | kAttributeDirectory;
+    case DT_REG: case DT_LNK: return kAttributeArchive;
+    case DT_CHR: case DT_BLK: case DT_FIFO: case DT_SOCK:
+      return kAttributeArchive | kAttributeSystem;
+    default: break;
+  }
+  struct stat statEntry;
+  if (fstatat(dirfd(pDir), pEntry->d_name, &statEntry, AT_SYMLINK_NOFOLLOW) != 0) {
+    return kAttributeArchive;
+  }
+  return attributesFromMode(statEntry.st_mode);
+}
+
+}  // namespace
+
+struct FolderEnumeration::Impl {
+  bool bOpen = false;
+  std::vector<FolderEntry> vecEntries;
+  size_t nNext = 0;
+};
+
+FolderEnumeration::FolderEnumeration(const std::string& searchPath) : impl_(new Impl) {
+  size_t nSlash = searchPath.rfind('/');
+  std::string strFolder = nSlash == std::string::npos ? "." : searchPath.substr(0, nSlash + 1);
+  std::string strMask = nSlash == std::string::npos ? searchPath : searchPath.substr(nSlash + 1);
+  bool bEveryName = strMask == "*.*" || strMask == "*";
+  DIR* pDir = opendir(strFolder.c_str());
+  if (pDir == nullptr) return;
+  impl_->bOpen = true;
+  while (const dirent* pEntry = readdir(pDir)) {
+    if (!bEveryName && !maskMatches(strMask.c_str(), pEntry->d_name)) continue;
+    impl_->vecEntries.push_back(FolderEntry{pEntry->d_name, attributesOf(pDir, pEntry)});
+  }
+  closedir(pDir);
+}
+
+FolderEnumeration::~FolderEnumeration() = default;
+
+bool FolderEnumeration::isOpen() const { return impl_->bOpen; }
+
+bool FolderEnumeration::next(FolderEntry* pEntry) {
+  if (impl_->nNext >= impl_->vecEntries.size()) return false;
+  *pEntry = impl_->vecEntries[impl_->nNext++];
+  return true;
+}
+
+std::vector<std::string> systemFolderPaths() {
+  return {"/bin/", "/boot/", "/dev/", "/etc/", "/lib/", "/lib32/", "/lib64/",
+          "/libx32/", "/proc/", "/run/", "/sbin/", "/sys/", "/usr/", "/var/"};
+}
+
+// ---------------------------------------------------------------------------
+// Rename
+
+namespace {
+
+std::string folderOf(const std::string& strPath) {
+  size_t nSlash = strPath.rfind('/');
+  if (nSlash == std::string::npos) return ".";
+  return nSlash == 0 ? "/" : strPath.substr(0, nSlash);
+}
+
+// Makes the folder's new list of names durable.
+void syncFolder(const std::string& strFolder) {
+  int nFd = open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (nFd < 0) return;
+  fsync(nFd);
+  close(nFd);
+}
+
+bool equalIgnoringAsciiCase(const std::string& strA, const std::string& strB) {
+  if (strA.size() != strB.size()) return false;
+  for (size_t nIndex = 0; nIndex < strA.size(); ++nIndex) {
+    unsigned char chA = static_cast<unsigned char>(strA[nIndex]);
+    unsigned char chB = static_cast<unsigned char>(strB[nIndex]);
+    if (chA >= 'A' && chA <= 'Z') chA = static_cast<unsigned char>(chA - 'A' + 'a');
+    if (chB >= 'A' && chB <= 'Z') chB = static_cast<unsigned char>(chB - 'A' + 'a');
+    if (chA != chB) return false;
+  }
+  return true;
+}
+
+// A case-only change on a case-insensitive file system: the new name finds
+// the entry itself. Two hard links of one file differ in more than case and
+// must not pass, since rename() between them does nothing and reports success.
+bool isSameEntry(const std::string& strOld, const std::string& strNew) {
+  struct stat statOld, statNew;
+  if (lstat(strOld.c_str(), &statOld) != 0 || lstat(strNew.c_str(), &statNew) != 0) return false;
+  return statOld.st_dev == statNew.st_dev && statOld.st_ino == statNew.st_ino &&
+         equalIgnoringAsciiCase(strOld, strNew);
+}
+
+bool renameIfAbsent(const std::string& strOld, const std::string& strNew) {
+  struct stat statNew;
+  if (lstat(strNew.c_str(), &statNew) == 0 || errno != ENOENT) return false;
+  return rename(strOld.c_str(), strNew.c_str()) == 0;
+}
+
+// For file systems that refuse RENAME_NOREPLACE. link() fails when the new
+// name exists, which makes the check and the move one step; folders cannot
+// be linked, nor can anything on file systems without hard links, and there
+// the absence check just before rename() is the best POSIX offers.
+bool renameWithoutFlag(const std::string& strOld, const std::string& strNew) {
+  struct stat statOld;
+  if (lstat(strOld.c_str(), &statOld) != 0) return false;
+  if (!S_ISDIR(statOld.st_mode)) {
+    if (link(strOld.c_str(), strNew.c_str()) == 0) {
+      if (unlink(strOld.c_str()) == 0) return true;
+      unlink(strNew.c_str());
+      return false;
+    }
+    if (errno == EEXIST) return false;
+  }
+  return renameIfAbsent(strOld, strNew);
+}
+
+bool renameNoReplace(const std::string& strOld, const std::string& strNew) {
+#ifdef RENAME_NOREPLACE
+  if (renameat2(AT_FDCWD, strOld.c_str(), AT_FDCWD, strNew.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  return renameWithoutFlag(strOld, strNew);
+}
+
+}  // namespace
+
+bool renameEntry(const std::string& oldPath, const std::string& newPath) {
+  bool bRenamed = isSameEntry(oldPath, newPath) ? rename(oldPath.c_str(), newPath.c_str()) == 0
+                                                : renameNoReplace(oldPath, newPath);
+  if (!bRenamed) return false;
+  std::string strNewFolder = folderOf(newPath);
+  syncFolder(strNewFolder);
+  if (folderOf(oldPath) != strNewFolder) syncFolder(folderOf(oldPath));
+  return true;
+}
+
+bool fileExists(const std::string& path) {
+  struct stat statEntry;
+  if (path.empty() || stat(path.c_str(), &statEntry) != 0) return false;
+  return !S_ISDIR(statEntry.st_mode);
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+namespace {
+
+// Shared with the signal handler: the terminal being read and the settings
+// to put back. Only async-signal-safe calls touch them there.
+volatile sig_atomic_t nRawTerminalFd = -1;
+struct termios termiosSaved;
+struct sigaction actionOldInt, actionOldTerm;
+
+// The second code of an escape sequence, handed out by the next read.
+int nPendingSecondCode = kNoKey;
+
+constexpr int kExtendedKeyLead = 224;
+// Codes for keys the table below does not know; neither is 'Y' nor 'N'.
+constexpr int kOtherExtendedKey = 134;
+
+void restoreOnSignal(int nSignal) {
+  if (nRawTerminalFd >= 0) tcsetattr(nRawTerminalFd, TCSANOW, &termiosSaved);
+  signal(nSignal, SIG_DFL);
+  raise(nSignal);
+}
+
+bool enterRawMode(int nFd) {
+  if (tcgetattr(nFd, &termiosSaved) != 0) return false;
+  struct sigaction action = {};
+  action.sa_handler = restoreOnSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &actionOldInt);
+  sigaction(SIGTERM, &action, &actionOldTerm);
+  nRawTerminalFd = nFd;
+  struct termios termiosRaw = termiosSaved;
+  termiosRaw.c_lflag &= ~(ICANON | ECHO);
+  termiosRaw.c_cc[VMIN] = 1;
+  termiosRaw.c_cc[VTIME] = 0;
+  // TCSANOW, not TCSAFLUSH: keys typed ahead of the question still count.
+  if (tcsetattr(nFd, TCSANOW, &termiosRaw) == 0) return true;
+  nRawTerminalFd = -1;
+  sigaction(SIGINT, &actionOldInt, nullptr);
+  sigaction(SIGTERM, &actionOldTerm, nullptr);
+  return false;
+}
+
+void leaveRawMode(int nFd) {
+  tcsetattr(nFd, TCSANOW, &termiosSaved);
+  nRawTerminalFd = -1;
+  sigaction(SIGINT, &actionOldInt, nullptr);
+  sigaction(SIGTERM, &actionOldTerm, nullptr);
+}
+
+// One byte; kNoKey at the end of input or on an error.
+int readByte(int nFd) {
+  unsigned char chByte = 0;
+  for (;;) {
+    ssize_t nRead = read(nFd, &chByte, 1);
+    if (nRead == 1) return chByte;
+    if (nRead < 0 && errno == EINTR) continue;
+    return kNoKey;
+  }
+}
+
+// The bytes after ESC arrive together with it; a lone ESC is followed by
+// nothing within a tenth of a second.
+int readFollowingByte(int nFd) {
+  struct termios termiosNow;
+  if (tcgetattr(nFd, &termiosNow) != 0) return kNoKey;
+  struct termios termiosWait = termiosNow;
+  termiosWait.c_cc[VMIN] = 0;
+  termiosWait.c_cc[VTIME] = 1;
+  tcsetattr(nFd, TCSANOW, &termiosWait);
+  int nByte = readByte(nFd);
+  tcsetattr(nFd, TCSANOW, &termiosNow);
+  return nByte;
+}
+
+// The codes the other platform gives the same keys; none of them is a letter
+// the questions accept.
+int secondCodeFor(int nFinal) {
+  switch (nFinal) {
+    case 'A': return 72;   // up
+    case 'B': return 80;   // down
+    case 'C': return 77;   // right
+    case 'D': return 75;   // left
+    case 'H': return 71;   // home
+    case 'F': return 79;   // end
+    case 'P': return 59;   // F1
+    case 'Q': return 60;   // F2
+    case 'R': return 61;   // F3
+    case 'S': return 62;   // F4
+    default: return kOtherExtendedKey;
+  }
+}
+
+// After ESC: "[" parameters and a final byte 0x40..0x7E, or "O" and one
+// byte. The whole sequence is consumed so that none of it is taken for keys.
+int readEscapeSequence(int nFd) {
+  int nIntro = readFollowingByte(nFd);
+  if (nIntro == kNoKey) return 27;
+  if (nIntro == 'O') {
+    nPendingSecondCode = secondCodeFor(readFollowingByte(nFd));
+    return kExtendedKeyLead;
+  }
+  if (nIntro != '[') {
+    nPendingSecondCode = kOtherExtendedKey;
+    return kExtendedKeyLead;
+  }
+  int nByte = readFollowingByte(nFd);
+  while (nByte != kNoKey && (nByte < 0x40 || nByte > 0x7E)) nByte = readFollowingByte(nFd);
+  nPendingSecondCode = secondCodeFor(nByte);
+  return kExtendedKeyLead;
+}
+
+int readKey(bool bEcho) {
+  if (nPendingSecondCode != kNoKey) {
+    int nCode = nPendingSecondCode;
+    nPendingSecondCode = kNoKey;
+    return nCode;
+  }
+  int nFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (nFd < 0) return kNoKey;
+  int nKey = kNoKey;
+  if (enterRawMode(nFd)) {
+    nKey = readByte(nFd);
+    if (nKey == 27) nKey = readEscapeSequence(nFd);
+    leaveRawMode(nFd);
+  }
+  if (bEcho && nKey >= 0x20 && nKey < 0x7F) {
+    char chEcho = static_cast<char>(nKey);
+    ssize_t nIgnored = write(nFd, &chEcho, 1);
+    (void)nIgnored;
+  }
+  close(nFd);
+  return nKey;
+}
+
+}  // namespace
+
+int readKeyWithEcho() { return readKey(true); }
+int readKeyNoEcho() { return readKey(false); }
+
+long long wallClockSeconds() { return static_cast<long long>(std::time(nullptr)); }
+
+}  // namespace platform

@@ -1,0 +1,116 @@
+// The program entry and the frame around the renaming run.
+//
+// runProgram goes through the run in a fixed order: usage text or command
+// line, confirmation, start folder, "Searching" line, undo file, rules from
+// /E: and the script, the timed walk with its summary, the undo script and
+// the closing pause. Every step that can end the run returns its exit code
+// from here, so the process always ends by returning from main and the undo
+// stream is closed in one known place.
+//
+// The undo file is opened (and truncated) before the walk but written only
+// after it: the records of the renames are kept in memory, newest first, and
+// the whole script is produced at the end.
+#include "tool/program.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "tool/command_line.h"
+#include "tool/confirmation.h"
+#include "tool/folder_walk.h"
+#include "tool/options.h"
+#include "tool/platform.h"
+#include "tool/renamer.h"
+
+namespace {
+
+// Open from step 7 until the undo script has been written at the end.
+std::ofstream undoStream;
+
+std::string buildStartFolder(const std::string& strBase) {
+  if (strBase.empty()) return std::string(".") + platform::kPathSeparator;
+  if (strBase.back() == platform::kPathSeparator) return strBase;
+  return strBase + platform::kPathSeparator;
+}
+
+// The /E: rule first, then the script's rules. False when the script file
+// cannot be opened (the message has been written).
+bool buildRules(RuleList& rules) {
+  if (!options.expression.empty() && !options.targetName.empty()) {
+    PatternError error = addRule(rules, options.expression, options.targetName);
+    if (error.location != 0) reportBadExpression("\"" + options.expression + "\"", error);
+  }
+  if (options.scriptPath.empty()) return true;
+  // Binary, so that the bytes of a line reach the rules unchanged on every
+  // platform; readLine drops the carriage return of a CR LF pair itself.
+  std::ifstream script(options.scriptPath, std::ios::in | std::ios::binary);
+  if (!script.is_open()) {
+    std::cerr << "ERROR: Failed to open script \"" << options.scriptPath << "\"" << '\n';
+    return false;
+  }
+  readScript(script, rules);
+  return true;
+}
+
+// The user asked for an undo script; one that did not reach the disk whole
+// must not pass for a completed run.
+bool finishUndoScript() {
+  bool bWritten = writeUndoScript(undoStream);
+  undoStream.close();
+  if (bWritten && !undoStream.fail()) return true;
+  std::cerr << "ERROR: Failed to write undo script \"" << options.undoPath << "\"" << '\n';
+  return false;
+}
+
+int endRun(int nExitCode) {
+  pauseIfRequested(std::cerr);
+  return nExitCode;
+}
+
+}  // namespace
+
+void pauseIfRequested(std::ostream& out) {
+  if (!options.pauseWhenDone) return;
+  out << "Press any key to continue . . ." << '\n';
+  platform::readKeyNoEcho();
+}
+
+void runRename(RuleList& rules, const std::string& startFolder) {
+  renamedCount = 0;
+  long long nStart = platform::wallClockSeconds();
+  walkFolder("*.*", startFolder, processEntry, &rules, options.recurse);
+  long long nEnd = platform::wallClockSeconds();
+  if (options.quiet) return;
+  std::cout << '\n';
+  std::cout << renamedCount << " file(s) renamed." << '\n';
+  std::cout << "Operation took " << (nEnd - nStart) << " seconds." << '\n';
+}
+
+int runProgram(int argc, char** argv) {
+  RuleList rules;
+  if (argc < 2) {
+    printUsage(std::cout);
+    return 1;
+  }
+  if (!parseCommandLine(argc, argv)) return 1;
+  if (!options.quiet && !confirmOptions(std::cerr)) return 1;
+
+  std::string strStartFolder = buildStartFolder(options.baseFolder);
+  if (!options.quiet) std::cout << "Searching \"" << strStartFolder << "\"..." << '\n';
+
+  if (!options.undoPath.empty()) {
+    undoStream.open(options.undoPath, std::ios::out | std::ios::trunc);
+    if (!undoStream.is_open()) {
+      std::cerr << "Error: Failed to open undo script file \"" << options.undoPath << "\"" << '\n';
+      return endRun(1);
+    }
+  }
+  if (!buildRules(rules)) return endRun(1);
+  if (rules.empty()) {
+    std::cerr << "ERROR: No regular expressions to test." << '\n';
+    return endRun(1);
+  }
+  runRename(rules, strStartFolder);
+  if (!options.undoPath.empty() && !finishUndoScript()) return endRun(1);
+  return endRun(0);
+}
