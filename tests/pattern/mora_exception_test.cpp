@@ -1,0 +1,56 @@
+// Tests of the error value: the token-name table and the two ways of
+// composing a message with its position.
+#include "pattern/mora_exception.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(TokenName, EveryKindHasItsDisplayName) {
+  const struct {
+    int kind;
+    const char* name;
+  } rows[] = {
+      {1, "end of string"}, {2, "illegal character"}, {4, ""},   {32, "*"},
+      {64, "+"},            {128, "="},               {256, "?"}, {512, "|"},
+      {1024, "[<characters>]"}, {2048, "("},          {4096, ")"}, {8192, ""},
+      {0, ""},              {8, ""},                  {16, ""},  {-1, ""},
+      {1 | 32, ""},
+  };
+  for (const auto& row : rows) EXPECT_EQ(tokenName(row.kind), row.name) << "kind " << row.kind;
+}
+
+TEST(MoraException, MessageFormKeepsTheMessageAndMeasuresTheOffset) {
+  const char* text = "  [abc";
+  MORA_Exception e(text + 2, text, "closing ] missing");
+  EXPECT_EQ(e.message, "closing ] missing");
+  EXPECT_EQ(e.position, 2);
+}
+
+TEST(MoraException, ExpectedTokenFormAppendsTheSuffixToTheName) {
+  const char* text = "(a";
+  MORA_Exception eClose(4096, text + 2, text);
+  EXPECT_EQ(eClose.message, ") expected\r\n  ");
+  EXPECT_EQ(eClose.position, 2);
+  MORA_Exception eEquals(128, text, text);
+  EXPECT_EQ(eEquals.message, "= expected\r\n  ");
+  // Identifiers have no display name: the suffix stands alone, blank first.
+  MORA_Exception eIdent(4, text, text);
+  EXPECT_EQ(eIdent.message, " expected\r\n  ");
+  EXPECT_EQ(eIdent.position, 0);
+}
+
+TEST(MoraException, CopyOutlivesTheTextItWasMadeFrom) {
+  MORA_Exception eCopy(nullptr, nullptr, "");
+  {
+    std::string strText = "abc)";
+    MORA_Exception eOriginal(strText.c_str() + 3, strText.c_str(), "unexpected symbol");
+    eCopy = eOriginal;
+  }
+  EXPECT_EQ(eCopy.message, "unexpected symbol");
+  EXPECT_EQ(eCopy.position, 3);
+}
+
+}  // namespace
