@@ -1,0 +1,204 @@
+// Tests of the walk over the folder tree: what it offers, in which order, and
+// what it leaves alone.
+#include "tool/folder_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "run_fixture.h"
+#include "tool/platform.h"
+
+namespace {
+
+// What the callback saw: "F " or "D " followed by the entry's path relative
+// to the start folder, with "/" between levels.
+struct Visits {
+  std::string startFolder;
+  std::vector<std::string> seen;
+};
+
+bool recordVisit(void* pData, bool bIsFolder, const std::string& folderPath,
+                 const std::string& name) {
+  Visits* pVisits = static_cast<Visits*>(pData);
+  std::string strRelative = folderPath.substr(pVisits->startFolder.size()) + name;
+  std::replace(strRelative.begin(), strRelative.end(), platform::kPathSeparator, '/');
+  pVisits->seen.push_back((bIsFolder ? "D " : "F ") + strRelative);
+  return true;
+}
+
+class WalkFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    options.renameFiles = true;
+    options.renameFolders = true;
+    tree.makeFile("top.txt");
+    tree.makeFolder("sub/deeper");
+    tree.makeFile("sub/inner.txt");
+    tree.makeFile("sub/deeper/leaf.txt");
+  }
+
+  // Walks the tree and returns the visits; the order within one folder is
+  // the platform's, so only the order constraints are checked by callers
+  // unless bSorted asks for a sorted list.
+  std::vector<std::string> walk(bool bRecurse, bool bSorted = true) {
+    Visits visits{tree.path(), {}};
+    EXPECT_TRUE(walkFolder("*.*", tree.path(), recordVisit, &visits, bRecurse));
+    if (bSorted) std::sort(visits.seen.begin(), visits.seen.end());
+    return visits.seen;
+  }
+
+  ScopedRunState state;
+  TempFolder tree;
+};
+
+size_t indexOf(const std::vector<std::string>& vecSeen, const std::string& strVisit) {
+  return static_cast<size_t>(std::find(vecSeen.begin(), vecSeen.end(), strVisit) - vecSeen.begin());
+}
+
+TEST_F(WalkFolderTest, WithoutRecursionOffersOnlyTheStartFoldersEntries) {
+  EXPECT_EQ(walk(false), (std::vector<std::string>{"D sub", "F top.txt"}));
+}
+
+TEST_F(WalkFolderTest, WithRecursionOffersEveryEntryOnceButNeverTheStartFolder) {
+  EXPECT_EQ(walk(true), (std::vector<std::string>{"D sub", "D sub/deeper", "F sub/deeper/leaf.txt",
+                                                  "F sub/inner.txt", "F top.txt"}));
+}
+
+TEST_F(WalkFolderTest, OffersAFolderAfterEverythingInsideIt) {
+  std::vector<std::string> vecSeen = walk(true, false);
+  ASSERT_EQ(vecSeen.size(), 5u);
+  EXPECT_LT(indexOf(vecSeen, "F sub/deeper/leaf.txt"), indexOf(vecSeen, "D sub/deeper"));
+  EXPECT_LT(indexOf(vecSeen, "D sub/deeper"), indexOf(vecSeen, "D sub"));
+  EXPECT_LT(indexOf(vecSeen, "F sub/inner.txt"), indexOf(vecSeen, "D sub"));
+}
+
+TEST_F(WalkFolderTest, FilesOnlyStillEntersFolders) {
+  options.renameFolders = false;
+  EXPECT_EQ(walk(true), (std::vector<std::string>{"F sub/deeper/leaf.txt", "F sub/inner.txt",
+                                                  "F top.txt"}));
+}
+
+TEST_F(WalkFolderTest, FoldersOnlyNeverOffersFiles) {
+  options.renameFiles = false;
+  EXPECT_EQ(walk(true), (std::vector<std::string>{"D sub", "D sub/deeper"}));
+}
+
+TEST_F(WalkFolderTest, HandsEachEntryItsOwnFolderPathEndingInTheSeparator) {
+  struct PathCheck {
+    bool bAllEndInSeparator = true;
+    std::vector<std::string> leafFolders;
+  } check;
+  auto callback = [](void* pData, bool, const std::string& folderPath,
+                     const std::string& name) {
+    PathCheck* pCheck = static_cast<PathCheck*>(pData);
+    if (folderPath.empty() || folderPath.back() != platform::kPathSeparator) {
+      pCheck->bAllEndInSeparator = false;
+    }
+    if (name == "leaf.txt") pCheck->leafFolders.push_back(folderPath);
+    return true;
+  };
+  walkFolder("*.*", tree.path(), callback, &check, true);
+  EXPECT_TRUE(check.bAllEndInSeparator);
+  EXPECT_EQ(check.leafFolders, (std::vector<std::string>{tree.pathOf("sub/deeper/")}));
+}
+
+TEST_F(WalkFolderTest, AnEntryRenamedDuringTheWalkIsNotOfferedAgain) {
+  // Renames every file it sees by appending "x"; a walk that re-delivered
+  // renamed entries would keep growing the names.
+  struct Renamer {
+    int nOffers = 0;
+  } renamer;
+  auto callback = [](void* pData, bool, const std::string& folderPath,
+                     const std::string& name) {
+    ++static_cast<Renamer*>(pData)->nOffers;
+    return platform::renameEntry(folderPath + name, folderPath + name + "x");
+  };
+  options.renameFolders = false;
+  for (int nFile = 0; nFile < 20; ++nFile) tree.makeFile("many" + std::to_string(nFile));
+  walkFolder("*.*", tree.path(), callback, &renamer, false);
+  EXPECT_EQ(renamer.nOffers, 21);
+  EXPECT_TRUE(tree.exists("top.txtx"));
+  EXPECT_FALSE(tree.exists("top.txtxx"));
+}
+
+TEST(WalkFolder, ReportsAFolderThatCannotBeEnumeratedWithoutAMessage) {
+  ScopedRunState state;
+  TempFolder tree;
+  Visits visits{tree.path(), {}};
+  CapturedStderr captured;
+  EXPECT_FALSE(walkFolder("*.*", tree.pathOf("missing/"), recordVisit, &visits, true));
+  EXPECT_TRUE(visits.seen.empty());
+  EXPECT_EQ(captured.text(), "");
+}
+
+// ---- system folders ------------------------------------------------------
+
+std::string firstSystemFolder() {
+  std::vector<std::string> vecPaths = platform::systemFolderPaths();
+  return vecPaths.empty() ? std::string() : vecPaths.front();
+}
+
+std::string swapAsciiCase(std::string strText) {
+  for (char& ch : strText) {
+    if (ch >= 'a' && ch <= 'z') {
+      ch = static_cast<char>(ch - 'a' + 'A');
+    } else if (ch >= 'A' && ch <= 'Z') {
+      ch = static_cast<char>(ch - 'A' + 'a');
+    }
+  }
+  return strText;
+}
+
+TEST(IsSystemFolder, IsACaseBlindPrefixTest) {
+  std::string strSystem = firstSystemFolder();
+  ASSERT_FALSE(strSystem.empty());
+  EXPECT_TRUE(isSystemFolder(strSystem));
+  EXPECT_TRUE(isSystemFolder(swapAsciiCase(strSystem)));
+  EXPECT_TRUE(isSystemFolder(strSystem + "anything" + platform::kPathSeparator));
+  EXPECT_FALSE(isSystemFolder(strSystem.substr(0, strSystem.size() - 1)));
+}
+
+TEST(IsSystemFolder, NeverHoldsForARelativePath) {
+  EXPECT_FALSE(isSystemFolder(std::string(".") + platform::kPathSeparator));
+  EXPECT_FALSE(isSystemFolder(""));
+}
+
+TEST(WalkFolder, SkipsASystemFolderWithALineUnlessQuiet) {
+  ScopedRunState state;
+  options.renameFiles = true;
+  std::string strSystem = firstSystemFolder();
+  ASSERT_FALSE(strSystem.empty());
+  std::string strStart = strSystem;
+  if (strStart.back() != platform::kPathSeparator) strStart.push_back(platform::kPathSeparator);
+  Visits visits{strStart, {}};
+  {
+    CapturedStderr captured;
+    EXPECT_FALSE(walkFolder("*.*", strStart, recordVisit, &visits, false));
+    EXPECT_EQ(captured.text(), "Skipping system folder: \"" + strStart + "\"\n");
+  }
+  options.quiet = true;
+  {
+    CapturedStderr captured;
+    EXPECT_FALSE(walkFolder("*.*", strStart, recordVisit, &visits, false));
+    EXPECT_EQ(captured.text(), "");
+  }
+  EXPECT_TRUE(visits.seen.empty());
+}
+
+TEST(WalkFolder, EntersASystemFolderWithAllowSystem) {
+  ScopedRunState state;
+  options.allowSystem = true;
+  options.renameFolders = true;
+  std::string strStart = firstSystemFolder();
+  ASSERT_FALSE(strStart.empty());
+  if (strStart.back() != platform::kPathSeparator) strStart.push_back(platform::kPathSeparator);
+  Visits visits{strStart, {}};
+  CapturedStderr captured;
+  EXPECT_TRUE(walkFolder("*.*", strStart, recordVisit, &visits, false));
+  EXPECT_EQ(captured.text().find("Skipping system folder"), std::string::npos);
+}
+
+}  // namespace

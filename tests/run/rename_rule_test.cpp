@@ -1,0 +1,213 @@
+// Tests of the rule list and the expression script reader.
+#include "tool/rename_rule.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_fixture.h"
+
+namespace {
+
+struct ExpectedRule {
+  std::string patternText;
+  std::string newName;
+};
+
+// Reads strScript as a script and returns the rules it yields; the warnings
+// land in *pStrWarnings.
+std::vector<ExpectedRule> rulesOf(const std::string& strScript, std::string* pStrWarnings) {
+  CapturedStderr captured;
+  std::istringstream file(strScript);
+  RuleList rules;
+  readScript(file, rules);
+  *pStrWarnings = captured.text();
+  std::vector<ExpectedRule> vecRules;
+  for (const RenameRule& rule : rules) vecRules.push_back({rule.patternText, rule.newName});
+  return vecRules;
+}
+
+bool matches(RenameRule& rule, const std::string& strName) {
+  const char* pCur = strName.c_str();
+  int nMatchLen = 0;
+  bool bEosFound = false;
+  return rule.pattern.findNext(&pCur, &nMatchLen, &bEosFound);
+}
+
+// ---- readLine -------------------------------------------------------------
+
+struct ReadLineCase {
+  const char* label;
+  std::string input;
+  std::vector<std::string> lines;
+};
+
+class ReadLineSplits : public ::testing::TestWithParam<ReadLineCase> {};
+
+TEST_P(ReadLineSplits, IntoTheExpectedLines) {
+  std::istringstream file(GetParam().input);
+  std::vector<std::string> vecLines;
+  std::string strLine = "stale";
+  while (readLine(file, strLine)) vecLines.push_back(strLine);
+  EXPECT_EQ(vecLines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ReadLineSplits,
+    ::testing::Values(
+        ReadLineCase{"EmptyFileHasNoLine", "", {}},
+        ReadLineCase{"LastLineNeedsNoLineFeed", "a\nb", {"a", "b"}},
+        ReadLineCase{"FinalLineFeedAddsNoLine", "a\nb\n", {"a", "b"}},
+        ReadLineCase{"EmptyLinesCount", "\n\na\n", {"", "", "a"}},
+        ReadLineCase{"CarriageReturnBeforeLineFeedDropped", "a\r\nb\r\n", {"a", "b"}},
+        ReadLineCase{"LoneCarriageReturnKept", "a\rb\n", {"a\rb"}},
+        ReadLineCase{"CarriageReturnAtEndOfFileKept", "a\r", {"a\r"}},
+        ReadLineCase{"OnlyOneCarriageReturnDropped", "a\r\r\n", {"a\r"}},
+        ReadLineCase{"HighBytesAndZeroKept", std::string("\xF2\0x\n", 4),
+                     {std::string("\xF2\0x", 3)}}),
+    [](const ::testing::TestParamInfo<ReadLineCase>& info) { return info.param.label; });
+
+// ---- readScript -----------------------------------------------------------
+
+struct ScriptCase {
+  const char* label;
+  std::string script;
+  std::vector<ExpectedRule> rules;
+};
+
+bool operator==(const ExpectedRule& a, const ExpectedRule& b) {
+  return a.patternText == b.patternText && a.newName == b.newName;
+}
+
+void PrintTo(const ExpectedRule& rule, std::ostream* pOut) {
+  *pOut << "{\"" << rule.patternText << "\" -> \"" << rule.newName << "\"}";
+}
+
+class ReadScriptSplitsLine : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(ReadScriptSplitsLine, AtTheFirstTabRun) {
+  std::string strWarnings;
+  EXPECT_EQ(rulesOf(GetParam().script, &strWarnings), GetParam().rules);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReadScriptSplitsLine,
+    ::testing::Values(
+        ScriptCase{"OneTab", "abc\txyz", {{"abc", "xyz"}}},
+        ScriptCase{"SeveralTabsActAsOne", "abc\t\t\txyz\n", {{"abc", "xyz"}}},
+        ScriptCase{"LaterTabBelongsToTarget", "abc\tx\ty", {{"abc", "x\ty"}}},
+        ScriptCase{"BlanksBelongToBothSides", " a \t b ", {{" a ", " b "}}},
+        ScriptCase{"LeadingTabGivesEmptyPattern", "\txyz", {{"", "xyz"}}},
+        ScriptCase{"TrailingTabGivesEmptyTarget", "abc\t", {{"abc", ""}}},
+        ScriptCase{"CrLfScriptSameAsLf", "a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}},
+        ScriptCase{"ZeroByteEndsTheLine", std::string("a\tb\0c\td\n", 8), {{"a", "b"}}},
+        ScriptCase{"FileOrderKept", "z\t1\ny\t2\nx\t3", {{"z", "1"}, {"y", "2"}, {"x", "3"}}}),
+    [](const ::testing::TestParamInfo<ScriptCase>& info) { return info.param.label; });
+
+TEST(ReadScriptWarns, AboutEachLineWithoutTabByItsOwnNumber) {
+  std::string strWarnings;
+  std::vector<ExpectedRule> vecRules = rulesOf("a\t1\n\nno tab here\nb\t2\n", &strWarnings);
+  EXPECT_EQ(vecRules, (std::vector<ExpectedRule>{{"a", "1"}, {"b", "2"}}));
+  EXPECT_EQ(strWarnings,
+            "WARNING: Bad expression on line 2: no tab character.\n"
+            "WARNING: Bad expression on line 3: no tab character.\n");
+}
+
+TEST(ReadScriptWarns, NotAfterTheFinalLineFeed) {
+  std::string strWarnings;
+  rulesOf("a\t1\n", &strWarnings);
+  EXPECT_EQ(strWarnings, "");
+}
+
+TEST(ReadScriptWarns, AboutPatternsThatDoNotCompileWithLineAndPosition) {
+  std::string strWarnings;
+  std::vector<ExpectedRule> vecRules = rulesOf("ok\t1\n(a\t2\n\t3\n", &strWarnings);
+  // The broken rules stay in the list, in their place.
+  EXPECT_EQ(vecRules.size(), 3u);
+  EXPECT_EQ(strWarnings,
+            "WARNING: Bad expression on line 2: ) expected at position 2.\n"
+            "WARNING: Bad expression on line 3: [,',( or ident expected at position 0.\n");
+}
+
+TEST(ReadScriptWarns, EvenInQuietMode) {
+  ScopedRunState state;
+  options.quiet = true;
+  std::string strWarnings;
+  rulesOf("nothing", &strWarnings);
+  EXPECT_EQ(strWarnings, "WARNING: Bad expression on line 1: no tab character.\n");
+}
+
+// ---- addRule and RenameRule -----------------------------------------------
+
+TEST(AddRule, AppendsACompiledRuleAtTheEnd) {
+  RuleList rules;
+  EXPECT_EQ(addRule(rules, "first", "1").location, 0);
+  EXPECT_EQ(addRule(rules, "IMG", "photo").location, 0);
+  ASSERT_EQ(rules.size(), 2u);
+  RenameRule& rule = rules.back();
+  EXPECT_EQ(rule.patternText, "IMG");
+  EXPECT_EQ(rule.newName, "photo");
+  EXPECT_TRUE(matches(rule, "my IMG_0001.JPG"));
+  EXPECT_FALSE(matches(rule, "img_0001.jpg"));
+}
+
+TEST(AddRule, KeepsARuleWhosePatternFailsButItMatchesNothing) {
+  RuleList rules;
+  PatternError error = addRule(rules, "(a", "x");
+  EXPECT_EQ(error.location, 2);
+  EXPECT_EQ(error.position, 2);
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules.front().patternText, "(a");
+  EXPECT_FALSE(matches(rules.front(), "(a"));
+  EXPECT_FALSE(matches(rules.front(), "a"));
+}
+
+TEST(RenameRuleCopy, CarriesTextsButAFreshUncompiledPattern) {
+  RuleList rules;
+  addRule(rules, "abc", "xyz");
+  RenameRule copy(rules.front());
+  EXPECT_EQ(copy.patternText, "abc");
+  EXPECT_EQ(copy.newName, "xyz");
+  EXPECT_TRUE(matches(rules.front(), "abc"));
+  EXPECT_FALSE(matches(copy, "abc"));
+}
+
+TEST(RenameRuleAssignment, DiscardsTheCompiledPatternOfTheTarget) {
+  RuleList rules;
+  addRule(rules, "abc", "1");
+  addRule(rules, "def", "2");
+  rules.back() = rules.front();
+  EXPECT_EQ(rules.back().patternText, "abc");
+  EXPECT_EQ(rules.back().newName, "1");
+  EXPECT_FALSE(matches(rules.back(), "def"));
+  EXPECT_FALSE(matches(rules.back(), "abc"));
+  // A fresh pattern compiles like any other.
+  EXPECT_EQ(rules.back().pattern.compile("abc").location, 0);
+  EXPECT_TRUE(matches(rules.back(), "abc"));
+}
+
+// ---- reportBadExpression --------------------------------------------------
+
+TEST(ReportBadExpression, WritesOneLineWithoutTheMessagesTrailingSpace) {
+  PatternError error;
+  error.location = 2;
+  error.message = ") expected\r\n  ";
+  error.position = 7;
+  CapturedStderr captured;
+  reportBadExpression("\"x(y\"", error);
+  EXPECT_EQ(captured.text(), "WARNING: Bad expression \"x(y\": ) expected at position 7.\n");
+}
+
+TEST(ReportBadExpression, KeepsInnerSpaceOfTheMessage) {
+  PatternError error;
+  error.message = "$x not found in name dictionary";
+  error.position = 0;
+  CapturedStderr captured;
+  reportBadExpression("on line 12", error);
+  EXPECT_EQ(captured.text(),
+            "WARNING: Bad expression on line 12: $x not found in name dictionary at position 0.\n");
+}
+
+}  // namespace
