@@ -2,10 +2,11 @@
 //
 // The batch flavour keeps the classic layout byte for byte: the echo line
 // joins the two names with the byte 0xF2, which the console's OEM code page
-// shows as a greater-or-equal sign, and every line ends in CR LF. The only
-// change to a name is the doubling of "%", without which the interpreter
-// would expand "%x%" inside a name as a variable; an ampersand or a blank is
-// already harmless inside the double quotes.
+// shows as a greater-or-equal sign, and every line ends in CR LF once the
+// text-mode undo stream has translated its line feeds. The only change to a
+// name is the doubling of "%", without which the interpreter would expand
+// "%x%" inside a name as a variable; an ampersand or a blank is already
+// harmless inside the double quotes.
 //
 // The shell flavour quotes each text once, in single quotes, because that is
 // the only shell quoting in which no byte but the quote itself has a meaning:
@@ -18,7 +19,7 @@
 namespace {
 
 void writeBatchScript(std::ostream& out, const std::list<UndoRecord>& records) {
-  const char* kLineEnd = "\r\n";
+  const char kLineEnd = '\n';
   out << "@echo off" << kLineEnd;
   for (const UndoRecord& record : records) {
     out << "echo \"" << escapeForBatch(record.newName) << "\x22\x20\xF2\x20\x22"

@@ -22,9 +22,10 @@
 #include "tool/platform.h"
 #include "tool/renamer.h"
 
-// Writes the whole script for records to undoStream, which must be a binary
-// stream: the batch flavour writes its carriage returns itself. Returns false
-// when the stream failed, including on the final flush.
+// Writes the whole script for records to undoStream, ending each line with a
+// line feed; the undo file is a text-mode stream, which on Windows turns it
+// into the CR LF the command interpreter expects. Returns false when the
+// stream failed, including on the final flush.
 bool writeUndoScript(std::ostream& undoStream, const std::list<UndoRecord>& records,
                      platform::UndoFlavor flavor);
 

@@ -26,26 +26,26 @@ std::list<UndoRecord> folderAfterFile() {
 }
 
 TEST(BatchUndoScript, WithoutRecordsHoldsOnlyItsFrame) {
-  EXPECT_EQ(scriptOf({}, UndoFlavor::kBatch), "@echo off\r\npause\r\n");
+  EXPECT_EQ(scriptOf({}, UndoFlavor::kBatch), "@echo off\npause\n");
 }
 
 TEST(BatchUndoScript, MovesNewestFirstWithTheF2Arrow) {
   EXPECT_EQ(scriptOf(folderAfterFile(), UndoFlavor::kBatch),
-            "@echo off\r\n"
-            "echo \"DIR\" \xF2 \"dir\"\r\n"
-            "move \".\\DIR\" \".\\dir\"\r\n"
-            "echo \"new\" \xF2 \"old\"\r\n"
-            "move \".\\dir\\new\" \".\\dir\\old\"\r\n"
-            "pause\r\n");
+            "@echo off\n"
+            "echo \"DIR\" \xF2 \"dir\"\n"
+            "move \".\\DIR\" \".\\dir\"\n"
+            "echo \"new\" \xF2 \"old\"\n"
+            "move \".\\dir\\new\" \".\\dir\\old\"\n"
+            "pause\n");
 }
 
 TEST(BatchUndoScript, DoublesPercentSignsAndLeavesTheRestUnchanged) {
   std::list<UndoRecord> records = {{"c:\\50%\\a&b %x%", "a&b %x%", "c:\\50%\\o^!", "o^!"}};
   EXPECT_EQ(scriptOf(records, UndoFlavor::kBatch),
-            "@echo off\r\n"
-            "echo \"a&b %%x%%\" \xF2 \"o^!\"\r\n"
-            "move \"c:\\50%%\\a&b %%x%%\" \"c:\\50%%\\o^!\"\r\n"
-            "pause\r\n");
+            "@echo off\n"
+            "echo \"a&b %%x%%\" \xF2 \"o^!\"\n"
+            "move \"c:\\50%%\\a&b %%x%%\" \"c:\\50%%\\o^!\"\n"
+            "pause\n");
 }
 
 TEST(ShellUndoScript, WithoutRecordsHoldsOnlyTheInterpreterLine) {
