@@ -1,0 +1,271 @@
+// Differential test: the compiled tables against a plain simulation.
+//
+// The reference below runs the same search rules (longest match at a
+// position, skip, restart one byte after a failed attempt, give up once a
+// failed walk reached the end) directly over sets of NFA states, with no
+// classes, no deterministic states and no tables. Random automata and
+// random pattern texts are scanned both ways over random names; every output
+// of findNext and matchAt must agree.
+//
+// MORVANE_DIFFERENTIAL_PAIRS sets the number of pattern and name pairs
+// (default 100000; half from hand-made automata, half from pattern texts),
+// MORVANE_DIFFERENTIAL_SEED the seed, so a failure can be replayed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "automaton/pattern.h"
+#include "hand_nfa.h"
+#include "pattern/pattern_parser.h"
+#include "table_scanner.h"
+
+namespace {
+
+struct ScanResult {
+  bool bMatched;
+  int nMatchLen;
+  long nCur;
+  bool bEosFound;
+  bool operator==(const ScanResult& other) const {
+    return bMatched == other.bMatched && nMatchLen == other.nMatchLen && nCur == other.nCur &&
+           bEosFound == other.bEosFound;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const ScanResult& result) {
+  return os << "{matched " << result.bMatched << ", len " << result.nMatchLen << ", cur "
+            << result.nCur << ", eos " << result.bEosFound << "}";
+}
+
+using StateSet = std::set<const NfaState*>;
+
+class NfaReference {
+ public:
+  explicit NfaReference(const NfaState* pStart) : setStart_{pStart} {}
+
+  ScanResult findNext(const std::string& strText, long nPos) const {
+    const char* pText = strText.c_str();
+    for (;;) {
+      while (startRejects(byteAt(pText, nPos))) ++nPos;
+      long nEnd = 0;
+      if (longest(pText, nPos, &nEnd)) return ScanResult{true, int(nEnd - nPos), nEnd, pText[nEnd] == 0};
+      if (pText[nEnd] == 0) return ScanResult{false, int(nEnd - nPos), nEnd, true};
+      ++nPos;
+    }
+  }
+
+  ScanResult matchAt(const std::string& strText, long nPos) const {
+    const char* pText = strText.c_str();
+    long nEnd = 0;
+    bool bMatched = longest(pText, nPos, &nEnd);
+    return ScanResult{bMatched, int(nEnd - nPos), nEnd, pText[nEnd] == 0};
+  }
+
+ private:
+  static unsigned byteAt(const char* pText, long nPos) {
+    return static_cast<unsigned char>(pText[nPos]);
+  }
+
+  static StateSet step(const StateSet& setCur, unsigned nByte) {
+    StateSet setNext;
+    for (const NfaState* pState : setCur) {
+      for (const NfaTransition& transition : pState->transitions) {
+        if (transition.set.test(nByte)) setNext.insert(transition.target);
+      }
+    }
+    return setNext;
+  }
+
+  static bool accepts(const StateSet& setCur) {
+    for (const NfaState* pState : setCur) {
+      if (pState->accepting) return true;
+    }
+    return false;
+  }
+
+  // No match can begin at a byte that leads nowhere from a rejecting start;
+  // the terminating zero always gets an attempt.
+  bool startRejects(unsigned nByte) const {
+    return nByte != 0 && !accepts(setStart_) && step(setStart_, nByte).empty();
+  }
+
+  // A walk ends on the first byte with no move; the set it ends in decides
+  // an empty tail, else the last accepting set seen after a consumed byte.
+  bool longest(const char* pText, long nPos, long* pnEnd) const {
+    StateSet setCur = setStart_;
+    long nLastAccept = -1;
+    for (long i = nPos;; ++i) {
+      StateSet setNext = step(setCur, byteAt(pText, i));
+      if (setNext.empty()) {
+        *pnEnd = i;
+        if (accepts(setCur)) return true;
+        if (nLastAccept < 0) return false;
+        *pnEnd = nLastAccept;
+        return true;
+      }
+      setCur.swap(setNext);
+      if (accepts(setCur)) nLastAccept = i + 1;
+    }
+  }
+
+  StateSet setStart_;
+};
+
+class Generator {
+ public:
+  explicit Generator(uint32_t nSeed) : rng_(nSeed) {}
+
+  unsigned below(unsigned nBound) { return static_cast<unsigned>(rng_() % nBound); }
+  bool chance(unsigned nPercent) { return below(100) < nPercent; }
+
+  std::string name() {
+    static const char kBytes[] = "abcAx\xE9";
+    std::string strName;
+    for (unsigned n = below(11); n > 0; --n) strName += kBytes[below(sizeof kBytes - 1)];
+    return strName;
+  }
+
+  // Up to seven states over a, b, c, A and a high byte, with cycles, shared
+  // targets, empty transition sets and tags.
+  NfaState* automaton(HandNfa& nfa) {
+    unsigned nStates = 1 + below(7);
+    for (unsigned i = 0; i < nStates; ++i) {
+      nfa.state(chance(30), chance(50) ? kNoTag : static_cast<int>(below(4)));
+    }
+    static const unsigned char kAlphabet[] = {'a', 'b', 'c', 'A', 0xE9};
+    for (unsigned i = 0; i < nStates; ++i) {
+      for (unsigned n = below(4); n > 0; --n) {
+        CharSet setBytes;
+        for (unsigned char nByte : kAlphabet) {
+          if (chance(35)) setBytes.set(nByte);
+        }
+        HandNfa::edge(nfa.at(i), setBytes, nfa.at(below(nStates)));
+      }
+    }
+    return nfa.at(0);
+  }
+
+  std::string pattern(int nDepth = 0) {
+    std::string strText = sequence(nDepth);
+    while (nDepth < 3 && chance(20)) strText += "|" + sequence(nDepth);
+    return strText;
+  }
+
+ private:
+  std::string sequence(int nDepth) {
+    std::string strText = element(nDepth);
+    while (chance(45)) strText += element(nDepth);
+    return strText;
+  }
+
+  std::string element(int nDepth) {
+    static const char* const kPrimaries[] = {"a", "b", "c", "A", ".", "[ab]", "[^a]", "[a-c]",
+                                             "\xE9", "[]"};
+    std::string strText = nDepth < 3 && chance(20) ? "(" + pattern(nDepth + 1) + ")"
+                                                   : kPrimaries[below(10)];
+    static const char* const kPostfixes[] = {"*", "+", "?", "\\i"};
+    if (chance(35)) strText += kPostfixes[below(4)];
+    return strText;
+  }
+
+  std::mt19937 rng_;
+};
+
+long settingFromEnvironment(const char* strVariable, long nDefault) {
+  const char* strValue = std::getenv(strVariable);
+  return strValue != nullptr && *strValue != '\0' ? std::atol(strValue) : nDefault;
+}
+
+const long kNamesPerPattern = 5;
+
+// Compares findNext from the start, findNext resumed after the first
+// result, and matchAt at a random offset.
+void compareScans(PatternScanner& scanner, const NfaReference& reference, Generator& gen,
+                  const std::string& strWhat, long* pnDisagreements) {
+  for (long n = 0; n < kNamesPerPattern; ++n) {
+    std::string strName = gen.name();
+    const char* pText = strName.c_str();
+    long nAt = static_cast<long>(gen.below(static_cast<unsigned>(strName.size()) + 1));
+    ScanResult expectedFirst = reference.findNext(strName, 0);
+    ScanResult expectedResumed = reference.findNext(strName, expectedFirst.nCur);
+    ScanResult expectedAt = reference.matchAt(strName, nAt);
+
+    ScanResult actual[3];
+    long vecFrom[3] = {0, expectedFirst.nCur, nAt};
+    for (int i = 0; i < 3; ++i) {
+      const char* pCur = pText + vecFrom[i];
+      ScanResult& result = actual[i];
+      result.bMatched = i < 2 ? scanner.findNext(&pCur, &result.nMatchLen, &result.bEosFound)
+                              : scanner.matchAt(&pCur, &result.nMatchLen, &result.bEosFound);
+      result.nCur = pCur - pText;
+    }
+    const ScanResult expected[3] = {expectedFirst, expectedResumed, expectedAt};
+    for (int i = 0; i < 3; ++i) {
+      if (actual[i] == expected[i]) continue;
+      if (++*pnDisagreements <= 5) {
+        ADD_FAILURE() << strWhat << " name \"" << strName << "\" scan " << i << " from "
+                      << vecFrom[i] << ": tables " << actual[i] << ", reference " << expected[i];
+      }
+    }
+  }
+}
+
+std::string describeAutomaton(const HandNfa& nfa) {
+  std::ostringstream os;
+  for (size_t i = 0; i < nfa.size(); ++i) {
+    const NfaState* pState = nfa.at(i);
+    os << " s" << i << (pState->accepting ? "!" : "") << "[";
+    for (const NfaTransition& transition : pState->transitions) {
+      std::string strBytes;
+      for (unsigned nByte = 1; nByte < 256; ++nByte) {
+        if (transition.set.test(nByte)) strBytes += static_cast<char>(nByte);
+      }
+      os << "{" << strBytes << "}->s" << transition.target->id << " ";
+    }
+    os << "]";
+  }
+  return os.str();
+}
+
+TEST(Differential, TablesAgreeWithNfaSimulationOnRandomAutomata) {
+  long nPairs = settingFromEnvironment("MORVANE_DIFFERENTIAL_PAIRS", 100000) / 2;
+  uint32_t nSeed = static_cast<uint32_t>(settingFromEnvironment("MORVANE_DIFFERENTIAL_SEED", 5));
+  Generator gen(nSeed);
+  long nDisagreements = 0;
+  TableScanner scanner;
+  for (long nDone = 0; nDone < nPairs; nDone += kNamesPerPattern) {
+    HandNfa nfa;
+    NfaState* pStart = gen.automaton(nfa);
+    scanner.adoptTablesOf(pStart);
+    compareScans(scanner, NfaReference(pStart), gen,
+                 "seed " + std::to_string(nSeed) + " automaton" + describeAutomaton(nfa),
+                 &nDisagreements);
+  }
+  EXPECT_EQ(nDisagreements, 0);
+}
+
+TEST(Differential, CompiledPatternsAgreeWithNfaSimulationOnRandomTexts) {
+  long nPairs = settingFromEnvironment("MORVANE_DIFFERENTIAL_PAIRS", 100000) / 2;
+  uint32_t nSeed = static_cast<uint32_t>(settingFromEnvironment("MORVANE_DIFFERENTIAL_SEED", 5));
+  Generator gen(nSeed + 1);
+  long nDisagreements = 0;
+  PatternParser parser(0);  // the reference's automata; one parser keeps them all
+  for (long nDone = 0; nDone < nPairs; nDone += kNamesPerPattern) {
+    std::string strPattern = gen.pattern();
+    Pattern pattern(0);
+    PatternError error = pattern.compile(strPattern);
+    ASSERT_EQ(error.location, 0) << "generated \"" << strPattern << "\": " << error.message;
+    const NfaState* pStart = parser.parse(strPattern);
+    compareScans(pattern, NfaReference(pStart), gen,
+                 "seed " + std::to_string(nSeed) + " pattern \"" + strPattern + "\"",
+                 &nDisagreements);
+  }
+  EXPECT_EQ(nDisagreements, 0);
+}
+
+}  // namespace
