@@ -1,0 +1,380 @@
+// The end-to-end harness: child processes, terminals and temporary trees.
+//
+// Output is captured into files rather than pipes: a program that writes a
+// lot can never block on a full pipe while the harness waits for it, and
+// the harness can look at what has been written so far at any moment.
+// Waits poll every few milliseconds; a program is a matter of milliseconds
+// natively and of a few tenths of a second under wine.
+#include "tests/e2e/e2e_harness.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#ifndef MORVANE_E2E_DEFAULT_PROGRAM
+#define MORVANE_E2E_DEFAULT_PROGRAM "morvane"
+#endif
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point deadlineAfter(double dSeconds) {
+  return Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                            std::chrono::duration<double>(dSeconds));
+}
+
+void pauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(3)); }
+
+std::string environmentOr(const char* pName, const char* pDefault) {
+  const char* pValue = std::getenv(pName);
+  return (pValue != nullptr && *pValue != '\0') ? pValue : pDefault;
+}
+
+TargetPlatform describeTarget() {
+  TargetPlatform target;
+  target.bWindows = environmentOr("MORVANE_E2E_PLATFORM", "posix") == "windows";
+  target.separator = target.bWindows ? '\\' : '/';
+  target.newline = target.bWindows ? "\r\n" : "\n";
+  target.undoFlavor = target.bWindows ? "batch" : "shell";
+  std::istringstream runner(environmentOr("MORVANE_E2E_RUNNER", ""));
+  for (std::string strWord; runner >> strWord;) target.vecLaunch.push_back(strWord);
+  target.vecLaunch.push_back(environmentOr("MORVANE_E2E_PROGRAM", MORVANE_E2E_DEFAULT_PROGRAM));
+  return target;
+}
+
+std::string makeTempFolder(const char* pPurpose) {
+  std::string strTemplate = std::string("/tmp/morvane-e2e-") + pPurpose + "-XXXXXX";
+  if (mkdtemp(&strTemplate[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return strTemplate;
+}
+
+void removeTree(const std::string& strPath) {
+  struct stat statEntry;
+  if (lstat(strPath.c_str(), &statEntry) != 0) return;
+  if (S_ISDIR(statEntry.st_mode)) {
+    chmod(strPath.c_str(), 0700);
+    if (DIR* pDir = opendir(strPath.c_str())) {
+      while (const dirent* pEntry = readdir(pDir)) {
+        std::string strName = pEntry->d_name;
+        if (strName != "." && strName != "..") removeTree(strPath + "/" + strName);
+      }
+      closedir(pDir);
+    }
+    rmdir(strPath.c_str());
+  } else {
+    unlink(strPath.c_str());
+  }
+}
+
+// In the child: replaces the process with the program. Never returns.
+[[noreturn]] void execProgram(const std::vector<std::string>& vecArgs, const std::string& strWorkDir,
+                              const std::string& strOutputDir, bool bStdinNull) {
+  if (chdir(strWorkDir.c_str()) != 0) _exit(126);
+  int nOut = open((strOutputDir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int nErr = open((strOutputDir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (nOut < 0 || nErr < 0) _exit(126);
+  dup2(nOut, 1);
+  dup2(nErr, 2);
+  if (bStdinNull) {
+    int nIn = open("/dev/null", O_RDONLY);
+    if (nIn >= 0) dup2(nIn, 0);
+  }
+  // Wine's own diagnostics would otherwise mix with the program's messages.
+  if (targetPlatform().bWindows) setenv("WINEDEBUG", "-all", 0);
+  std::vector<std::string> vecWords = targetPlatform().vecLaunch;
+  vecWords.insert(vecWords.end(), vecArgs.begin(), vecArgs.end());
+  std::vector<char*> vecArgv;
+  for (std::string& strWord : vecWords) vecArgv.push_back(&strWord[0]);
+  vecArgv.push_back(nullptr);
+  execvp(vecArgv[0], vecArgv.data());
+  _exit(127);
+}
+
+int exitCodeOf(int nStatus) {
+  if (WIFEXITED(nStatus)) return WEXITSTATUS(nStatus);
+  if (WIFSIGNALED(nStatus)) return 128 + WTERMSIG(nStatus);
+  return kTimedOut;
+}
+
+// Waits for pid until the deadline; kills its process group at the deadline.
+int reapChild(pid_t nPid, Clock::time_point deadline) {
+  int nStatus = 0;
+  while (Clock::now() < deadline) {
+    pid_t nDone = waitpid(nPid, &nStatus, WNOHANG);
+    if (nDone == nPid) return exitCodeOf(nStatus);
+    if (nDone < 0) return kTimedOut;
+    pauseBriefly();
+  }
+  kill(-nPid, SIGKILL);
+  kill(nPid, SIGKILL);
+  waitpid(nPid, &nStatus, 0);
+  return kTimedOut;
+}
+
+size_t countOccurrences(const std::string& strHaystack, const std::string& strNeedle) {
+  size_t nCount = 0;
+  for (size_t nAt = strHaystack.find(strNeedle); nAt != std::string::npos;
+       nAt = strHaystack.find(strNeedle, nAt + strNeedle.size())) {
+    ++nCount;
+  }
+  return nCount;
+}
+
+void makeParents(const std::string& strRoot, const std::string& strRelative) {
+  for (size_t nSlash = strRelative.find('/'); nSlash != std::string::npos;
+       nSlash = strRelative.find('/', nSlash + 1)) {
+    mkdir((strRoot + "/" + strRelative.substr(0, nSlash)).c_str(), 0755);
+  }
+}
+
+void readInto(const std::string& strFolder, const std::string& strPrefix,
+              std::map<std::string, std::string>& mapTree) {
+  DIR* pDir = opendir(strFolder.c_str());
+  if (pDir == nullptr) return;
+  while (const dirent* pEntry = readdir(pDir)) {
+    std::string strName = pEntry->d_name;
+    if (strName == "." || strName == "..") continue;
+    std::string strPath = strFolder + "/" + strName;
+    struct stat statEntry;
+    if (lstat(strPath.c_str(), &statEntry) != 0) continue;
+    if (S_ISDIR(statEntry.st_mode)) {
+      mapTree[strPrefix + strName + "/"] = "";
+      readInto(strPath, strPrefix + strName + "/", mapTree);
+    } else if (S_ISLNK(statEntry.st_mode)) {
+      char szTarget[4096];
+      ssize_t nLen = readlink(strPath.c_str(), szTarget, sizeof szTarget);
+      mapTree[strPrefix + strName + "@"] = std::string(szTarget, nLen > 0 ? nLen : 0);
+    } else {
+      mapTree[strPrefix + strName] = readWholeFile(strPath);
+    }
+  }
+  closedir(pDir);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+std::string TargetPlatform::programPath(const std::string& strHostPath) const {
+  if (!bWindows || strHostPath.empty() || strHostPath[0] != '/') return strHostPath;
+  std::string strPath = "Z:" + strHostPath;
+  for (char& ch : strPath) {
+    if (ch == '/') ch = '\\';
+  }
+  return strPath;
+}
+
+const TargetPlatform& targetPlatform() {
+  static const TargetPlatform target = describeTarget();
+  return target;
+}
+
+std::string expectText(const std::string& strText) {
+  const std::string& strNewline = targetPlatform().newline;
+  if (strNewline == "\n") return strText;
+  std::string strResult;
+  for (char ch : strText) {
+    if (ch == '\n') {
+      strResult += strNewline;
+    } else {
+      strResult += ch;
+    }
+  }
+  return strResult;
+}
+
+std::string readWholeFile(const std::string& strPath) {
+  std::ifstream file(strPath, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+RunResult runMorvane(const std::vector<std::string>& vecArgs, const std::string& strWorkDir,
+                     double dTimeoutSeconds) {
+  std::string strOutputDir = makeTempFolder("out");
+  Clock::time_point deadline = deadlineAfter(dTimeoutSeconds);
+  targetPlatform();  // settled before the fork, not in the child
+  pid_t nPid = fork();
+  if (nPid == 0) {
+    setsid();
+    execProgram(vecArgs, strWorkDir, strOutputDir, true);
+  }
+  RunResult result;
+  if (nPid > 0) result.exitCode = reapChild(nPid, deadline);
+  result.out = readWholeFile(strOutputDir + "/stdout");
+  result.err = readWholeFile(strOutputDir + "/stderr");
+  removeTree(strOutputDir);
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+
+PtySession::PtySession(const std::vector<std::string>& vecArgs, const std::string& strWorkDir,
+                       bool bStdinFromTerminal)
+    : strOutputDir_(makeTempFolder("pty")) {
+  struct winsize size = {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  targetPlatform();
+  // forkpty gives the child a new session with the terminal as its
+  // controlling terminal, which is where the program reads its keys.
+  nPid_ = forkpty(&nMasterFd_, nullptr, nullptr, &size);
+  if (nPid_ == 0) execProgram(vecArgs, strWorkDir, strOutputDir_, !bStdinFromTerminal);
+  if (nPid_ < 0) {
+    bExited_ = true;
+    return;
+  }
+  fcntl(nMasterFd_, F_SETFL, fcntl(nMasterFd_, F_GETFL) | O_NONBLOCK);
+}
+
+PtySession::~PtySession() {
+  if (!bExited_) finish(0);
+  if (nMasterFd_ >= 0) close(nMasterFd_);
+  removeTree(strOutputDir_);
+}
+
+bool PtySession::pollExit() {
+  if (bExited_) return true;
+  int nStatus = 0;
+  if (waitpid(nPid_, &nStatus, WNOHANG) == nPid_) {
+    bExited_ = true;
+    nExitCode_ = exitCodeOf(nStatus);
+  }
+  return bExited_;
+}
+
+void PtySession::drainTerminal() {
+  if (nMasterFd_ < 0) return;
+  char szBuffer[4096];
+  for (;;) {
+    ssize_t nRead = read(nMasterFd_, szBuffer, sizeof szBuffer);
+    if (nRead <= 0) return;
+    strTerminal_.append(szBuffer, static_cast<size_t>(nRead));
+  }
+}
+
+bool PtySession::waitForStderr(const std::string& strText, double dTimeoutSeconds,
+                               int nOccurrences) {
+  std::string strExpected = expectText(strText);
+  Clock::time_point deadline = deadlineAfter(dTimeoutSeconds);
+  for (;;) {
+    drainTerminal();
+    bool bEnded = pollExit();
+    if (countOccurrences(stderrText(), strExpected) >= static_cast<size_t>(nOccurrences)) {
+      return true;
+    }
+    if (bEnded || Clock::now() >= deadline) return false;
+    pauseBriefly();
+  }
+}
+
+bool PtySession::terminalInLineMode() {
+  struct termios settings;
+  if (nMasterFd_ < 0 || tcgetattr(nMasterFd_, &settings) != 0) return false;
+  return (settings.c_lflag & ICANON) != 0 && (settings.c_lflag & ECHO) != 0;
+}
+
+bool PtySession::waitForRawMode(double dTimeoutSeconds) {
+  Clock::time_point deadline = deadlineAfter(dTimeoutSeconds);
+  for (;;) {
+    drainTerminal();
+    struct termios settings;
+    if (tcgetattr(nMasterFd_, &settings) == 0 && (settings.c_lflag & ICANON) == 0) return true;
+    if (pollExit() || Clock::now() >= deadline) return false;
+    pauseBriefly();
+  }
+}
+
+void PtySession::sendKeys(const std::string& strBytes) {
+  if (nMasterFd_ < 0) return;
+  // A console emulator keeps the terminal raw all the time; the native
+  // program switches to raw mode just for the read of its key.
+  if (!targetPlatform().bWindows) waitForRawMode(kDefaultTimeout);
+  ssize_t nWritten = write(nMasterFd_, strBytes.data(), strBytes.size());
+  (void)nWritten;
+}
+
+int PtySession::finish(double dTimeoutSeconds) {
+  Clock::time_point deadline = deadlineAfter(dTimeoutSeconds);
+  while (!pollExit()) {
+    drainTerminal();
+    if (Clock::now() >= deadline) {
+      kill(-nPid_, SIGKILL);
+      kill(nPid_, SIGKILL);
+      int nStatus = 0;
+      waitpid(nPid_, &nStatus, 0);
+      bExited_ = true;
+      nExitCode_ = kTimedOut;
+      break;
+    }
+    pauseBriefly();
+  }
+  drainTerminal();
+  return nExitCode_;
+}
+
+void PtySession::sendSignal(int nSignal) {
+  if (!bExited_) kill(nPid_, nSignal);
+}
+
+std::string PtySession::stdoutText() const { return readWholeFile(strOutputDir_ + "/stdout"); }
+std::string PtySession::stderrText() const { return readWholeFile(strOutputDir_ + "/stderr"); }
+
+std::string PtySession::terminalText() {
+  drainTerminal();
+  return strTerminal_;
+}
+
+// ---------------------------------------------------------------------------
+
+TempTree::TempTree() : strRoot_(makeTempFolder("tree")) {}
+
+TempTree::~TempTree() { removeTree(strRoot_); }
+
+std::string TempTree::hostPath(const std::string& strRelative) const {
+  return strRoot_ + "/" + strRelative;
+}
+
+void TempTree::writeFile(const std::string& strRelative, const std::string& strContent) {
+  makeParents(strRoot_, strRelative);
+  std::ofstream file(hostPath(strRelative), std::ios::binary | std::ios::trunc);
+  file << strContent;
+}
+
+void TempTree::makeFolder(const std::string& strRelative) {
+  makeParents(strRoot_, strRelative + "/");
+}
+
+std::string TempTree::readFile(const std::string& strRelative) const {
+  return readWholeFile(hostPath(strRelative));
+}
+
+bool TempTree::exists(const std::string& strRelative) const {
+  struct stat statEntry;
+  return lstat(hostPath(strRelative).c_str(), &statEntry) == 0;
+}
+
+std::map<std::string, std::string> TempTree::read() const {
+  std::map<std::string, std::string> mapTree;
+  readInto(strRoot_, "", mapTree);
+  return mapTree;
+}
+
+}  // namespace e2e

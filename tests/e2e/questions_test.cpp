@@ -1,0 +1,175 @@
+// The questions answered through a terminal: keys are read from the
+// terminal itself (standard input is /dev/null here), one at a time, in
+// either case, with wrong keys and arrow keys handled as single keys.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/e2e/e2e_harness.h"
+
+namespace {
+
+using e2e::expectText;
+
+const char kMissingUndoWarning[] =
+    "\nWARNING: No undo file has been specified.\nAll changes will be permanent.\n\n"
+    "Continue anyway? (y/n): ";
+const char kExistingUndoWarning[] =
+    "\nWARNING: Undo file already exists.\n\nOverwrite existing undo file? (y/n): ";
+const char kSystemWarning[] =
+    "\nWARNING: Entry into system folders could severely corrupt your \n"
+    "operating system, requiring a complete re-install.\n\n"
+    "Continue anyway? (y/n): ";
+const char kProceed[] = "\nProceed (y/n)?";
+
+size_t countOf(const std::string& strText, const std::string& strNeedle) {
+  size_t nCount = 0;
+  for (size_t nAt = strText.find(strNeedle); nAt != std::string::npos;
+       nAt = strText.find(strNeedle, nAt + 1)) {
+    ++nCount;
+  }
+  return nCount;
+}
+
+class Questions : public testing::Test {
+ protected:
+  void SetUp() override { tree.writeFile("rules.txt", "qqqq\tx\n"); }
+  e2e::TempTree tree;
+};
+
+TEST_F(Questions, AnsweringYesTwiceRunsToTheSummary) {
+  for (const char* pKeys : {"yy", "YY", "yY"}) {
+    e2e::PtySession session({"/F", "rules.txt"}, tree.root());
+    ASSERT_TRUE(session.waitForStderr(kMissingUndoWarning)) << session.stderrText();
+    session.sendKeys(std::string(1, pKeys[0]));
+    ASSERT_TRUE(session.waitForStderr(kProceed)) << session.stderrText();
+    session.sendKeys(std::string(1, pKeys[1]));
+    EXPECT_EQ(0, session.finish()) << pKeys;
+    EXPECT_NE(std::string::npos, session.stdoutText().find(expectText("0 file(s) renamed.\n")));
+    EXPECT_NE(std::string::npos, session.terminalText().find(pKeys[1])) << "key not echoed";
+  }
+}
+
+TEST_F(Questions, AnsweringNoAtAWarningEndsWithOneAndNoPause) {
+  for (const char* pKey : {"n", "N"}) {
+    e2e::PtySession session({"/F", "/P", "rules.txt"}, tree.root());
+    ASSERT_TRUE(session.waitForStderr(kMissingUndoWarning));
+    session.sendKeys(pKey);
+    EXPECT_EQ(1, session.finish()) << pKey;
+    EXPECT_EQ(expectText(std::string(kMissingUndoWarning) + "\n"), session.stderrText());
+    EXPECT_EQ("", session.stdoutText());
+  }
+}
+
+TEST_F(Questions, AnsweringNoAtProceedEndsWithOne) {
+  e2e::PtySession session({"/F", "/Y", "/U:undo.txt", "rules.txt"}, tree.root());
+  // /Y asks nothing at all.
+  EXPECT_EQ(0, session.finish());
+  EXPECT_EQ(std::string::npos, session.stderrText().find("(y/n)"));
+
+  e2e::PtySession asked({"/F", "/U:other-undo.txt", "rules.txt"}, tree.root());
+  ASSERT_TRUE(asked.waitForStderr(kProceed));
+  asked.sendKeys("n");
+  EXPECT_EQ(1, asked.finish());
+  std::string strTail = expectText("\"\"\n\nProceed (y/n)?\n");
+  std::string strErr = asked.stderrText();
+  ASSERT_GE(strErr.size(), strTail.size());
+  EXPECT_EQ(strTail, strErr.substr(strErr.size() - strTail.size()));
+}
+
+TEST_F(Questions, WrongKeyAtAWarningStartsANewLineWithoutRepeatingIt) {
+  e2e::PtySession session({"/F", "rules.txt"}, tree.root());
+  ASSERT_TRUE(session.waitForStderr(kMissingUndoWarning));
+  session.sendKeys("x");
+  ASSERT_TRUE(session.waitForStderr("Continue anyway? (y/n): \n"));
+  session.sendKeys("n");
+  EXPECT_EQ(1, session.finish());
+  EXPECT_EQ(expectText(std::string(kMissingUndoWarning) + "\n\n"), session.stderrText());
+  EXPECT_NE(std::string::npos, session.terminalText().find('x'));
+}
+
+TEST_F(Questions, WrongKeyAtProceedRepeatsTheQuestion) {
+  e2e::PtySession session({"/F", "/U:undo.txt", "rules.txt"}, tree.root());
+  ASSERT_TRUE(session.waitForStderr(kProceed));
+  session.sendKeys("x");
+  ASSERT_TRUE(session.waitForStderr("Proceed (y/n)?\nProceed (y/n)?"));
+  session.sendKeys("N");
+  EXPECT_EQ(1, session.finish());
+  std::string strTail = expectText("\n\nProceed (y/n)?\nProceed (y/n)?\n");
+  std::string strErr = session.stderrText();
+  ASSERT_GE(strErr.size(), strTail.size());
+  EXPECT_EQ(strTail, strErr.substr(strErr.size() - strTail.size()));
+}
+
+TEST_F(Questions, ArrowKeyCountsAsOneWrongKey) {
+  e2e::PtySession session({"/F", "/U:undo.txt", "rules.txt"}, tree.root());
+  ASSERT_TRUE(session.waitForStderr(kProceed));
+  session.sendKeys("\x1b[A");  // cursor up
+  ASSERT_TRUE(session.waitForStderr("Proceed (y/n)?", e2e::kDefaultTimeout, 2));
+  session.sendKeys("\x1bOQ");  // F2
+  ASSERT_TRUE(session.waitForStderr("Proceed (y/n)?", e2e::kDefaultTimeout, 3));
+  session.sendKeys("n");
+  EXPECT_EQ(1, session.finish());
+  EXPECT_EQ(3u, countOf(session.stderrText(), "Proceed (y/n)?"));
+}
+
+TEST_F(Questions, WarningsComeInTheirOrder) {
+  tree.writeFile("undo.txt", "old");
+  e2e::PtySession session({"/F", "/S", "/U:undo.txt", "rules.txt"}, tree.root());
+  ASSERT_TRUE(session.waitForStderr(kSystemWarning));
+  session.sendKeys("y");
+  ASSERT_TRUE(session.waitForStderr(kExistingUndoWarning));
+  session.sendKeys("y");
+  ASSERT_TRUE(session.waitForStderr(kProceed));
+  session.sendKeys("y");
+  EXPECT_EQ(0, session.finish());
+  std::string strErr = session.stderrText();
+  EXPECT_EQ(0u, strErr.find(expectText(std::string(kSystemWarning) + "\n" +
+                                       kExistingUndoWarning + "\n\nSelected options: \n")));
+  // Answering Y let the run rewrite the old undo file.
+  EXPECT_EQ(std::string::npos, tree.readFile("undo.txt").find("old"));
+
+  e2e::PtySession declined({"/F", "/S", "rules.txt"}, tree.root());
+  ASSERT_TRUE(declined.waitForStderr(kSystemWarning));
+  declined.sendKeys("y");
+  ASSERT_TRUE(declined.waitForStderr(kMissingUndoWarning));
+  declined.sendKeys("n");
+  EXPECT_EQ(1, declined.finish());
+}
+
+TEST_F(Questions, PauseWaitsForOneKeyWithoutEchoingIt) {
+  e2e::PtySession session({"/F", "/Y", "/P", "missing.txt"}, tree.root());
+  ASSERT_TRUE(session.waitForStderr("Press any key to continue . . .\n"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_FALSE(session.hasEnded()) << "the pause did not wait";
+  session.sendKeys("q");
+  EXPECT_EQ(1, session.finish());
+  EXPECT_EQ(std::string::npos, session.terminalText().find('q'));
+}
+
+TEST_F(Questions, TerminalIsLeftInLineModeAfterAQuestion) {
+  if (e2e::targetPlatform().bWindows) GTEST_SKIP() << "the console emulator owns the terminal";
+  e2e::PtySession session({"/F", "/U:undo.txt", "rules.txt"}, tree.root());
+  ASSERT_TRUE(session.waitForStderr(kProceed));
+  ASSERT_TRUE(session.waitForRawMode());
+  session.sendKeys("n");
+  EXPECT_EQ(1, session.finish());
+  EXPECT_TRUE(session.terminalInLineMode());
+}
+
+TEST_F(Questions, TerminalIsRestoredWhenTheRunIsKilledDuringAQuestion) {
+  if (e2e::targetPlatform().bWindows) GTEST_SKIP() << "the console emulator owns the terminal";
+  for (int nSignal : {SIGINT, SIGTERM}) {
+    e2e::PtySession session({"/F", "/U:undo.txt", "rules.txt"}, tree.root());
+    ASSERT_TRUE(session.waitForStderr(kProceed));
+    ASSERT_TRUE(session.waitForRawMode());
+    session.sendSignal(nSignal);
+    EXPECT_EQ(128 + nSignal, session.finish());
+    EXPECT_TRUE(session.terminalInLineMode()) << "signal " << nSignal;
+  }
+}
+
+}  // namespace
