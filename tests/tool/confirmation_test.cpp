@@ -1,0 +1,136 @@
+// The yes/no question driven by scripted keys, and the options display.
+#include "tool/confirmation.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "tool/options.h"
+#include "tool/platform.h"
+
+namespace {
+
+// The keys the next question will read, in order; kNoKey once used up.
+std::string strScriptedKeys;
+size_t nKeysRead = 0;
+
+int readScriptedKey() {
+  if (nKeysRead >= strScriptedKeys.size()) {
+    ++nKeysRead;
+    return platform::kNoKey;
+  }
+  return static_cast<unsigned char>(strScriptedKeys[nKeysRead++]);
+}
+
+struct AskCase {
+  const char* pName;
+  std::string strKeys;
+  const char* pPrompt;
+  bool bExpected;
+  std::string strExpectedErr;
+  size_t nExpectedReads;
+};
+
+class AskYesNo : public testing::TestWithParam<AskCase> {
+ protected:
+  void SetUp() override {
+    strScriptedKeys = GetParam().strKeys;
+    nKeysRead = 0;
+    pOldErr = std::cerr.rdbuf(err.rdbuf());
+  }
+  void TearDown() override { std::cerr.rdbuf(pOldErr); }
+
+  std::ostringstream err;
+  std::streambuf* pOldErr = nullptr;
+};
+
+TEST_P(AskYesNo, AnswersAndWritesAsExpected) {
+  const AskCase& ask = GetParam();
+  EXPECT_EQ(ask.bExpected, askYesNoFrom(readScriptedKey, ask.pPrompt));
+  EXPECT_EQ(ask.strExpectedErr, err.str());
+  EXPECT_EQ(ask.nExpectedReads, nKeysRead);
+}
+
+const std::string kArrowUp = std::string("\xE0") + "H";
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AskYesNo,
+    testing::Values(
+        AskCase{"UpperY", "Y", nullptr, true, "\n", 1},
+        AskCase{"LowerY", "y", nullptr, true, "\n", 1},
+        AskCase{"UpperN", "N", nullptr, false, "\n", 1},
+        AskCase{"LowerN", "n", nullptr, false, "\n", 1},
+        AskCase{"WrongKeyWithoutPromptOnlyStartsANewLine", "xy", nullptr, true, "\n\n", 2},
+        AskCase{"WrongKeyRepeatsThePrompt", "xn", "Proceed (y/n)?", false,
+                "Proceed (y/n)?\nProceed (y/n)?\n", 2},
+        // 224 and 'H' (cursor up) is one key, and its second code is no
+        // answer even though a plain H would not be either.
+        AskCase{"ExtendedKeyIsOneWrongKey", kArrowUp + "y", " (y/n): ", true,
+                " (y/n): \n (y/n): \n", 3},
+        AskCase{"NoConsoleAnswersNo", "", "Proceed (y/n)?", false, "Proceed (y/n)?\n", 1},
+        AskCase{"ConsoleEndingAfterWrongKeysAnswersNo", "xx", nullptr, false, "\n\n\n", 3}),
+    [](const testing::TestParamInfo<AskCase>& info) { return std::string(info.param.pName); });
+
+class ConfirmOptions : public testing::Test {
+ protected:
+  void SetUp() override { options = Options(); }
+  void TearDown() override { options = Options(); }
+};
+
+TEST_F(ConfirmOptions, WithYesShowsTheDisplayAndProceedsWithoutAsking) {
+  options.noPrompt = true;
+  options.renameFiles = true;
+  options.scriptPath = "rules.txt";
+  options.baseFolder = ".";
+  options.quiet = true;        // /Q, /A and /X are never shown
+  options.archiveOnly = true;
+  options.dropUsedRule = true;
+  std::ostringstream out;
+  EXPECT_TRUE(confirmOptions(out));
+  EXPECT_EQ("\n"
+            "Selected options: \n"
+            "- Do not recurse sub-folders\n"
+            "- Suppress prompting for confirmation\n"
+            "- Rename files\n"
+            "- Script file         : \"rules.txt\"\n"
+            "- Start folder        : \".\"\n"
+            "- Undo file           : \"\"\n"
+            "- Regular Expression  : \"\"\n"
+            "- Target Name         : \"\"\n"
+            "\n",
+            out.str());
+}
+
+TEST_F(ConfirmOptions, ShowsEveryOptionalLineInItsPlace) {
+  options.noPrompt = true;
+  options.recurse = true;
+  options.renameFiles = true;
+  options.renameFolders = true;
+  options.allowSystem = true;
+  options.pauseWhenDone = true;
+  options.baseFolder = "b";
+  options.undoPath = "u";
+  options.expression = "e";
+  options.targetName = "t";
+  std::ostringstream out;
+  EXPECT_TRUE(confirmOptions(out));
+  EXPECT_EQ("\n"
+            "Selected options: \n"
+            "- Recurse sub-folders\n"
+            "- Suppress prompting for confirmation\n"
+            "- Rename files\n"
+            "- Rename folders\n"
+            "- Allow recursion into system folders\n"
+            "- Pause when finished\n"
+            "- Script file         : \"\"\n"
+            "- Start folder        : \"b\"\n"
+            "- Undo file           : \"u\"\n"
+            "- Regular Expression  : \"e\"\n"
+            "- Target Name         : \"t\"\n"
+            "\n",
+            out.str());
+}
+
+}  // namespace
