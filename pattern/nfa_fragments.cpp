@@ -9,10 +9,9 @@
 // walk the whole operand, which makes building quadratic in the pattern's
 // size; the walks are kept cheap (StateMarks) rather than clever.
 //
-// The walks use an explicit stack of (state, next transition) pairs, which
-// enters states in exactly the order of a recursive depth-first walk but
-// needs no call stack, so a pattern of tens of thousands of literals cannot
-// overflow it.
+// The walks use an explicit stack of pending states, which enters states in
+// exactly the order of a recursive depth-first walk but needs no call stack,
+// so a pattern of tens of thousands of literals cannot overflow it.
 //
 // Star, optional and alternation change the flags or first transitions of the
 // left operand's start. That is only right while nothing inside the fragment
@@ -35,40 +34,46 @@ int PatternParser::nextStateId() { return nextFreeStateId++; }
 NfaState* PatternParser::makeSetFragment(CharSet set) {
   set.clear(excludedByte);
   NfaState* pStart = newState(nextStateId(), false);
+  // Room for the transition that a following concatenation adds: the array
+  // then never moves away from its state, which keeps the walks over long
+  // patterns running through memory in order.
+  pStart->transitions.reserve(2);
   NfaState* pEnd = newState(nextStateId(), true);
   pStart->transitions.push_back(NfaTransition{set, pEnd});
   return pStart;
 }
 
-std::vector<NfaState*> PatternParser::collectStates(NfaState* a) {
-  struct Frame {
-    NfaState* pState;
-    size_t nNextTransition;
-  };
-  std::vector<NfaState*> vecStates;
-  std::vector<Frame> vecStack;
+// The walk behind every operator. It fills walkOrder, a buffer kept across
+// calls: the operators of a long pattern walk tens of thousands of states
+// each time, and allocating fresh arrays of that size for every walk costs
+// more than the walk itself. The result is valid until the next walk.
+const std::vector<NfaState*>& PatternParser::walkFrom(NfaState* a) {
+  walkOrder.clear();
+  walkPending.clear();
   visited.startWalk();
-  visited.mark(a->id);
-  vecStates.push_back(a);
-  vecStack.push_back(Frame{a, 0});
-  while (!vecStack.empty()) {
-    Frame& frame = vecStack.back();
-    if (frame.nNextTransition == frame.pState->transitions.size()) {
-      vecStack.pop_back();
-      continue;
-    }
-    NfaState* pTarget = frame.pState->transitions[frame.nNextTransition++].target;
-    if (visited.mark(pTarget->id)) {
-      vecStates.push_back(pTarget);
-      vecStack.push_back(Frame{pTarget, 0});  // may move frame: not used after
+  walkPending.push_back(a);
+  while (!walkPending.empty()) {
+    NfaState* pState = walkPending.back();
+    walkPending.pop_back();
+    if (!visited.mark(pState->id)) continue;
+    walkOrder.push_back(pState);
+    // Pushed last to first, so the first transition's target is entered
+    // next and its whole subtree before the second one: the order in which
+    // a recursive walk enters states. A target already entered by then is
+    // skipped when it is popped.
+    const std::vector<NfaTransition>& vecTransitions = pState->transitions;
+    for (size_t i = vecTransitions.size(); i-- > 0;) {
+      walkPending.push_back(vecTransitions[i].target);
     }
   }
-  return vecStates;
+  return walkOrder;
 }
+
+std::vector<NfaState*> PatternParser::collectStates(NfaState* a) { return walkFrom(a); }
 
 std::vector<NfaState*> PatternParser::acceptingStates(NfaState* a) {
   std::vector<NfaState*> vecAccepting;
-  for (NfaState* pState : collectStates(a)) {
+  for (NfaState* pState : walkFrom(a)) {
     if (pState->accepting) vecAccepting.push_back(pState);
   }
   return vecAccepting;
@@ -77,7 +82,7 @@ std::vector<NfaState*> PatternParser::acceptingStates(NfaState* a) {
 std::vector<std::pair<NfaState*, NfaTransition>> PatternParser::transitionsIntoAccepting(
     NfaState* a) {
   std::vector<std::pair<NfaState*, NfaTransition>> vecPairs;
-  for (NfaState* pState : collectStates(a)) {
+  for (NfaState* pState : walkFrom(a)) {
     for (const NfaTransition& transition : pState->transitions) {
       if (transition.target->accepting) vecPairs.emplace_back(pState, transition);
     }
@@ -86,10 +91,11 @@ std::vector<std::pair<NfaState*, NfaTransition>> PatternParser::transitionsIntoA
 }
 
 NfaState* PatternParser::concatenate(NfaState* a, NfaState* b) {
-  std::vector<NfaState*> vecStates = collectStates(a);
+  // One walk gathers both what the transitions into accepting states and
+  // the accepting states would yield; both are complete before any change.
   std::vector<std::pair<NfaState*, NfaTransition>> vecIntoAccepting;
   std::vector<NfaState*> vecAccepting;
-  for (NfaState* pState : vecStates) {
+  for (NfaState* pState : walkFrom(a)) {
     if (pState->accepting) vecAccepting.push_back(pState);
     for (const NfaTransition& transition : pState->transitions) {
       if (transition.target->accepting) vecIntoAccepting.emplace_back(pState, transition);
@@ -139,7 +145,7 @@ NfaState* PatternParser::optional(NfaState* a) {
 }
 
 NfaState* PatternParser::ignoreCase(NfaState* a) {
-  for (NfaState* pState : collectStates(a)) {
+  for (NfaState* pState : walkFrom(a)) {
     for (NfaTransition& transition : pState->transitions) {
       for (unsigned nPos = 'A'; nPos <= 'Z'; ++nPos) {
         if (transition.set.test(nPos)) transition.set.set(nPos + 32);
@@ -154,7 +160,7 @@ NfaState* PatternParser::ignoreCase(NfaState* a) {
 // originals' ids until instantiate renumbers them, and they are not yet owned
 // by anyone: only instantiate may call this.
 NfaState* PatternParser::copyFragment(NfaState* a) {
-  std::vector<NfaState*> vecOriginals = collectStates(a);
+  const std::vector<NfaState*>& vecOriginals = walkFrom(a);
   std::vector<NfaState*> vecCopies;
   vecCopies.reserve(vecOriginals.size());
   if (copyOfId.size() < static_cast<size_t>(nextFreeStateId)) copyOfId.resize(nextFreeStateId);
@@ -175,7 +181,7 @@ NfaState* PatternParser::copyFragment(NfaState* a) {
 // is a set keyed by identity, and that is the order in which it is iterated.
 NfaState* PatternParser::instantiate(NfaState* a) {
   NfaState* pCopy = copyFragment(a);
-  std::vector<NfaState*> vecCopies = collectStates(pCopy);
+  std::vector<NfaState*> vecCopies = walkFrom(pCopy);
   std::sort(vecCopies.begin(), vecCopies.end(), std::less<NfaState*>());
   allStates.reserve(allStates.size() + vecCopies.size());
   for (NfaState* pState : vecCopies) {
@@ -191,7 +197,7 @@ NfaState* PatternParser::instantiate(NfaState* a) {
 // start affects only the beginning of a word, never the middle.
 NfaState* PatternParser::freshStartIfReentered(NfaState* a) {
   bool bReentered = false;
-  for (NfaState* pState : collectStates(a)) {
+  for (NfaState* pState : walkFrom(a)) {
     for (const NfaTransition& transition : pState->transitions) {
       if (transition.target == a) bReentered = true;
     }

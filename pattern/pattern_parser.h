@@ -88,6 +88,7 @@ class PatternParser {
   void defineName(const std::string& name, NfaState* pStart, int tag);
   NfaState* lookupName(std::pair<const char*, const char*> span);
 
+  const std::vector<NfaState*>& walkFrom(NfaState* a);
   NfaState* copyFragment(NfaState* a);
   NfaState* freshStartIfReentered(NfaState* a);
 
@@ -98,7 +99,10 @@ class PatternParser {
   std::vector<NfaState*> allStates;
 
   int groupDepth;          // open groups around the current token
-  StateMarks visited;      // scratch for the graph walks
+  // Scratch space of the graph walks, kept to avoid reallocating it.
+  StateMarks visited;
+  std::vector<NfaState*> walkOrder;
+  std::vector<NfaState*> walkPending;
   std::vector<NfaState*> copyOfId;  // scratch for copyFragment, indexed by id
 };
 
