@@ -1,0 +1,127 @@
+// The walk as a user meets it: which entries /F, /D and /R offer and in what
+// order, what is left alone as a system entry or folder (with its line, or
+// silently under /Q), the /A filter, and the summary that ends a run.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "tests/e2e/e2e_harness.h"
+#include "tests/e2e/run_e2e.h"
+
+namespace {
+
+using e2e::expectText;
+using run_e2e::changeLine;
+
+// A path below the start folder "data" as the program prints it.
+std::string shownPath(const std::string& strName) { return "data" + run_e2e::sep() + strName; }
+
+class RunWalk : public testing::Test {
+ protected:
+  void SetUp() override {
+    tree.writeFile("rules.txt", "leaf\tLEAF.txt\nmid\tMID\ntop\tTOP\n");
+    tree.writeFile("data/top/mid/leaf.txt", "L");
+    tree.writeFile("data/top/side.txt", "S");
+  }
+
+  e2e::RunResult run(std::vector<std::string> vecArgs) {
+    vecArgs.insert(vecArgs.end(), {"/Y", "/B:data", "rules.txt"});
+    return e2e::runMorvane(vecArgs, tree.root());
+  }
+
+  e2e::TempTree tree;
+};
+
+TEST_F(RunWalk, RecursionOffersEachFolderAfterItsContents) {
+  e2e::RunResult result = run({"/Q", "/F", "/D", "/R"});
+  EXPECT_EQ(0, result.exitCode);
+  EXPECT_EQ(expectText(changeLine("leaf.txt", "LEAF.txt") + changeLine("mid", "MID") +
+                       changeLine("top", "TOP")),
+            result.err);
+  EXPECT_EQ("L", tree.readFile("data/TOP/MID/LEAF.txt"));
+  EXPECT_EQ("S", tree.readFile("data/TOP/side.txt"));
+}
+
+TEST_F(RunWalk, WithoutRecursionFoldersAreOfferedButNotEntered) {
+  e2e::RunResult result = run({"/Q", "/F", "/D"});
+  EXPECT_EQ(expectText(changeLine("top", "TOP")), result.err);
+  EXPECT_TRUE(tree.exists("data/TOP/mid/leaf.txt"));
+}
+
+TEST_F(RunWalk, FilesOnlyEntersFoldersButNeverRenamesThem) {
+  e2e::RunResult result = run({"/Q", "/F", "/R"});
+  EXPECT_EQ(expectText(changeLine("leaf.txt", "LEAF.txt")), result.err);
+  EXPECT_TRUE(tree.exists("data/top/mid/LEAF.txt"));
+}
+
+TEST_F(RunWalk, FoldersOnlyNeverRenamesFiles) {
+  tree.writeFile("data/top/mid/midfile", "M");
+  e2e::RunResult result = run({"/Q", "/D", "/R"});
+  EXPECT_EQ(expectText(changeLine("mid", "MID") + changeLine("top", "TOP")), result.err);
+  EXPECT_EQ("M", tree.readFile("data/TOP/MID/midfile"));
+  EXPECT_TRUE(tree.exists("data/TOP/MID/leaf.txt"));
+}
+
+TEST_F(RunWalk, SummaryCountsFilesAndFoldersOnStandardOutput) {
+  e2e::RunResult result = run({"/F", "/D", "/R"});
+  EXPECT_EQ(0, result.exitCode);
+  std::regex summary(expectText("Searching \"" + shownPath("") + "\"...\n\n3 file\\(s\\) renamed.\n" +
+                                "Operation took [0-9]+ seconds.\n"));
+  EXPECT_TRUE(std::regex_match(result.out, summary)) << result.out;
+}
+
+TEST_F(RunWalk, QuietRunPrintsNoSummary) {
+  e2e::RunResult result = run({"/Q", "/F"});
+  EXPECT_EQ("", result.out);
+}
+
+// Device nodes, FIFOs and sockets are what POSIX marks as system entries.
+TEST_F(RunWalk, SystemEntriesAreSkippedWithALineUnlessQuiet) {
+  if (e2e::targetPlatform().bWindows) GTEST_SKIP() << "a FIFO is a POSIX entry";
+  tree.writeFile("rules.txt", "pipe\tPIPE\n");
+  ASSERT_EQ(0, mkfifo(tree.hostPath("data/pipe").c_str(), 0600));
+  e2e::RunResult shown = run({"/F", "/D"});
+  EXPECT_NE(std::string::npos,
+            shown.err.find("Skipping system file: \"" + shownPath("pipe") + "\"\n"))
+      << shown.err;
+  EXPECT_EQ(std::string::npos, shown.err.find("==>"));
+  e2e::RunResult quiet = run({"/Q", "/F", "/D"});
+  EXPECT_EQ("", quiet.err);
+  e2e::RunResult allowed = run({"/Q", "/S", "/F"});
+  EXPECT_EQ(changeLine("pipe", "PIPE"), allowed.err);
+  EXPECT_TRUE(tree.exists("data/PIPE"));
+}
+
+TEST_F(RunWalk, SystemFolderIsNotEnteredWithALineUnlessQuiet) {
+  // A rule that matches nothing: a fault here must never rename system files.
+  tree.writeFile("rules.txt", "qzqzqzqzqz\tx\n");
+  std::string strSystem = e2e::targetPlatform().bWindows ? "C:\\windows" : "/usr";
+  std::string strShown = strSystem + run_e2e::sep();
+  e2e::RunResult shown =
+      e2e::runMorvane({"/Y", "/F", "/R", "/B:" + strSystem, "rules.txt"}, tree.root());
+  EXPECT_EQ(0, shown.exitCode);
+  EXPECT_NE(std::string::npos,
+            shown.err.find(expectText("Skipping system folder: \"" + strShown + "\"\n")))
+      << shown.err;
+  EXPECT_NE(std::string::npos, shown.out.find(expectText("\n0 file(s) renamed.\n")));
+  e2e::RunResult quiet =
+      e2e::runMorvane({"/Q", "/Y", "/F", "/R", "/B:" + strSystem, "rules.txt"}, tree.root());
+  EXPECT_EQ("", quiet.err);
+}
+
+TEST_F(RunWalk, ArchiveOnlyLeavesEntriesWithoutTheArchiveBit) {
+  if (!e2e::targetPlatform().bWindows) GTEST_SKIP() << "POSIX entries always carry the bit";
+  tree.writeFile("rules.txt", "arc\tARC\nold\tOLD\n");
+  tree.writeFile("data/arc", "A");
+  tree.writeFile("data/old", "O");
+  std::string strLog = tree.hostPath("attrib.log");
+  ASSERT_EQ(0, run_e2e::runInTree(tree.hostPath("data"), "cmd /c attrib -a old", strLog))
+      << e2e::readWholeFile(strLog);
+  e2e::RunResult result = run({"/Q", "/A", "/F"});
+  EXPECT_EQ(expectText(changeLine("arc", "ARC")), result.err);
+  EXPECT_TRUE(tree.exists("data/old"));
+}
+
+}  // namespace
