@@ -24,6 +24,19 @@ void countedFree(void* pBlock) {
 
 long liveAllocations() { return g_nLiveAllocations.load(); }
 
+// Judged by the allocation alone, since a checker may take over some of the
+// release functions and not others; called through a pointer so that the
+// compiler cannot inline the replacement defined below into the probe.
+bool allocationsAreCounted() {
+  void* (*volatile pfnAllocate)(std::size_t) = &::operator new;
+  void (*volatile pfnRelease)(void*) = &::operator delete;
+  long nBefore = liveAllocations();
+  void* pProbe = pfnAllocate(16);
+  bool bCounted = liveAllocations() == nBefore + 1;
+  pfnRelease(pProbe);
+  return bCounted;
+}
+
 void* operator new(std::size_t nSize) { return countedAllocate(nSize); }
 void* operator new[](std::size_t nSize) { return countedAllocate(nSize); }
 void* operator new(std::size_t nSize, const std::nothrow_t&) noexcept {

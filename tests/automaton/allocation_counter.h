@@ -12,4 +12,9 @@
 // Allocations made and not yet freed since the process started.
 long liveAllocations();
 
+// False when something else has taken over the allocation functions (a
+// memory checker such as valgrind does); the checker then reports leaks and
+// double frees itself, and tests that count should skip.
+bool allocationsAreCounted();
+
 #endif  // MORVANE_TESTS_AUTOMATON_ALLOCATION_COUNTER_H_

@@ -205,6 +205,9 @@ struct ChooseTagCase {
   int nWinner;  // 0: the first member's tag, 1: the second's, -1: none
 };
 
+// Parameters print as their names in failure reports.
+void PrintTo(const ChooseTagCase& testCase, std::ostream* os) { *os << testCase.strName; }
+
 class ChooseTagTest : public ::testing::TestWithParam<ChooseTagCase> {};
 
 TEST_P(ChooseTagTest, PicksTheTagOfTheRarestMember) {

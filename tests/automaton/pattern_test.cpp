@@ -111,6 +111,9 @@ struct DefineErrorCase {
   int nPosition;
 };
 
+// Parameters print as their names in failure reports.
+void PrintTo(const DefineErrorCase& testCase, std::ostream* os) { *os << testCase.strName; }
+
 class DefineErrorTest : public ::testing::TestWithParam<DefineErrorCase> {};
 
 TEST_P(DefineErrorTest, ReportsThePartAndTheOffsetWithinIt) {
@@ -192,8 +195,10 @@ TEST(PatternDefine, RedefinitionAffectsOnlyLaterCompiles) {
 }
 
 // Compile, recompile (also past failures and the size bound) and destroy:
-// every allocation made on the way is given back.
+// every allocation made on the way is given back (under a memory checker,
+// which then reports leaks itself, only the cycles run).
 TEST(PatternLifetime, CompileCyclesGiveBackEveryAllocation) {
+  bool bCounted = allocationsAreCounted();
   long nBefore = liveAllocations();
   {
     Pattern pattern(0);
@@ -208,7 +213,9 @@ TEST(PatternLifetime, CompileCyclesGiveBackEveryAllocation) {
   {
     Pattern neverCompiled(0);
   }
-  EXPECT_EQ(liveAllocations(), nBefore);
+  if (bCounted) {
+    EXPECT_EQ(liveAllocations(), nBefore);
+  }
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ struct ScanCase {
   bool bEosFound;
 };
 
+// Parameters print as their names in failure reports.
+void PrintTo(const ScanCase& testCase, std::ostream* os) { *os << testCase.strName; }
+
 class ScanTest : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanTest, ReportsResultLengthPositionAndEnd) {

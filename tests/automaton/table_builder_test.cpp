@@ -153,7 +153,10 @@ TEST(TableBuild, StartSetMissingFromTheAutomatonGivesNull) {
   EXPECT_EQ(TableBuilder(dfa, 0).build(), nullptr);
 }
 
+// Under a memory checker the counts stay still and the checker itself
+// reports what was not freed or freed twice.
 TEST(DestroyTables, FreesEveryTableOnceThroughCyclesAndSharedTargets) {
+  bool bCounted = allocationsAreCounted();
   HandNfa nfa;
   NfaState* pStart = nfa.state(true);
   NfaState* pOther = nfa.state(true);
@@ -163,16 +166,24 @@ TEST(DestroyTables, FreesEveryTableOnceThroughCyclesAndSharedTargets) {
   HandNfa::edge(pOther, "c", pOther);
   long nBefore = liveAllocations();
   StateTable* pTable = buildTables(pStart);
-  EXPECT_GT(liveAllocations(), nBefore);
+  EXPECT_EQ(countOwnTables(pTable), 4u);  // two state tables, two stop tables
+  if (bCounted) {
+    EXPECT_GT(liveAllocations(), nBefore);
+  }
   destroyTables(pTable);
-  EXPECT_EQ(liveAllocations(), nBefore);
+  if (bCounted) {
+    EXPECT_EQ(liveAllocations(), nBefore);
+  }
 }
 
 TEST(DestroyTables, LeavesTheSharedTablesAlone) {
+  bool bCounted = allocationsAreCounted();
   long nBefore = liveAllocations();
   destroyTables(endTable);
   destroyTables(deadTable);
-  EXPECT_EQ(liveAllocations(), nBefore);
+  if (bCounted) {
+    EXPECT_EQ(liveAllocations(), nBefore);
+  }
   EXPECT_EQ(endTable->entries[255], endTable);
   EXPECT_TRUE(deadTable->stop);
 }
