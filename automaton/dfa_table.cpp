@@ -1,6 +1,7 @@
 // Subset construction over input classes; see dfa_table.h.
 #include "automaton/dfa_table.h"
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <utility>
@@ -50,18 +51,39 @@ void DfaTable::computeClasses(const std::vector<CharSet>& vecCharSets) {
   std::set<CharSet, CharSetLess> setClasses;
   for (const auto& entry : mapSignatureClass) setClasses.insert(entry.second);
   classes.assign(setClasses.begin(), setClasses.end());
+  for (const CharSet& setClass : classes) {
+    unsigned nByte = 0;
+    while (!setClass.test(nByte)) ++nByte;
+    vecClassBytes_.push_back(nByte);
+  }
 }
 
-// The NFA states reached from curStateSet on each class. A class lies wholly
-// inside or outside every transition set, so one shared byte decides.
-TransVector DfaTable::successors(const NfaStateSet& curStateSet) const {
-  TransVector vecTrans(classes.size());
-  for (size_t i = 0; i < classes.size(); ++i) {
-    for (const NfaState* pMember : curStateSet) {
-      for (const NfaTransition& transition : pMember->transitions) {
-        if (transition.set.intersects(classes[i])) vecTrans[i].insert(transition.target);
-      }
+// The moves of one NFA state: for each class, the targets its transitions
+// reach on it. A class lies wholly inside or outside every transition set, so
+// the class's lowest byte decides for all of it. NFA states often carry the
+// same transition many times over (repetitions copy transitions), so the
+// moves are worked out once per state, without repeats, and kept until the
+// construction ends.
+const std::vector<DfaTable::Move>& DfaTable::movesOf(const NfaState* pState) {
+  auto itMoves = mapMoves_.find(pState);
+  if (itMoves != mapMoves_.end()) return itMoves->second;
+  std::vector<Move> vecMoves;
+  for (const NfaTransition& transition : pState->transitions) {
+    for (size_t i = 0; i < classes.size(); ++i) {
+      if (transition.set.test(vecClassBytes_[i])) vecMoves.push_back(Move{i, transition.target});
     }
+  }
+  std::sort(vecMoves.begin(), vecMoves.end());
+  vecMoves.erase(std::unique(vecMoves.begin(), vecMoves.end()), vecMoves.end());
+  nMoves_ += vecMoves.size();
+  return mapMoves_.emplace(pState, std::move(vecMoves)).first->second;
+}
+
+// The NFA states reached from curStateSet on each class.
+TransVector DfaTable::successors(const NfaStateSet& curStateSet) {
+  TransVector vecTrans(classes.size());
+  for (const NfaState* pMember : curStateSet) {
+    for (const Move& move : movesOf(pMember)) vecTrans[move.nClass].insert(move.pTarget);
   }
   return vecTrans;
 }
@@ -86,10 +108,11 @@ void DfaTable::buildStates(size_t nMaxStates, size_t nMaxSetMembers) {
       if (!target.empty() && states.count(target) == 0) setPendingStateSets.insert(target);
     }
     if (states.size() + setPendingStateSets.size() > nMaxStates ||
-        nSetMembers > nMaxSetMembers) {
+        nSetMembers + 2 * nMoves_ > nMaxSetMembers) {
       throw DfaTooComplex();
     }
   }
+  mapMoves_.clear();
 }
 
 void DfaTable::countAcceptStates() {

@@ -12,12 +12,14 @@
 // the NFA ((a|b)*a followed by twenty copies of (a|b) has about a million).
 // Rather than let such a pattern exhaust memory, the construction stops with
 // DfaTooComplex once more than kMaxDfaStates states are known, or once the
-// successor sets together hold more than kMaxDfaSetMembers references; the
-// compile then fails like any other bad pattern.
+// successor sets and the per-state moves together hold more than
+// kMaxDfaSetMembers references; the compile then fails like any other bad
+// pattern.
 #ifndef MORVANE_AUTOMATON_DFA_TABLE_H_
 #define MORVANE_AUTOMATON_DFA_TABLE_H_
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -27,7 +29,8 @@
 
 // About 20 MiB of state tables (each over 2 KiB).
 constexpr size_t kMaxDfaStates = 10000;
-// About 32 MiB of member references in the successor sets.
+// About 32 MiB of member references in the successor sets (a move counts
+// as two).
 constexpr size_t kMaxDfaSetMembers = 4000000;
 
 // Thrown by the DfaTable constructor when a bound above is passed.
@@ -61,8 +64,26 @@ class DfaTable {
   static std::vector<CharSet> gatherCharSets(const NfaState* pNfaStart);
   void computeClasses(const std::vector<CharSet>& vecCharSets);
   void buildStates(size_t nMaxStates, size_t nMaxSetMembers);
-  TransVector successors(const NfaStateSet& curStateSet) const;
   void countAcceptStates();
+
+  // One step on one class, the unit in which successors are gathered.
+  struct Move {
+    size_t nClass;
+    const NfaState* pTarget;
+    bool operator<(const Move& other) const {
+      return nClass != other.nClass ? nClass < other.nClass
+                                    : std::less<const NfaState*>()(pTarget, other.pTarget);
+    }
+    bool operator==(const Move& other) const {
+      return nClass == other.nClass && pTarget == other.pTarget;
+    }
+  };
+  const std::vector<Move>& movesOf(const NfaState* pState);
+  TransVector successors(const NfaStateSet& curStateSet);
+
+  std::vector<unsigned> vecClassBytes_;  // the lowest byte of each class
+  std::map<const NfaState*, std::vector<Move>> mapMoves_;  // only while building
+  size_t nMoves_ = 0;  // counted against the member budget
 };
 
 #endif  // MORVANE_AUTOMATON_DFA_TABLE_H_

@@ -152,7 +152,7 @@ TEST(PatternDefine, FailedDefineStillUsesUpATag) {
   EXPECT_EQ(pattern.define("$e", "x").location, 0);
   EXPECT_EQ(pattern.tagCounter(), 2);
   ASSERT_EQ(pattern.compile("$e").location, 0);
-  StateTable* pAccept = pattern.start()->entries['x'];
+  StateTable* pAccept = pattern.start()->entries[unsigned('x')];
   EXPECT_TRUE(pAccept->accepting);
   EXPECT_EQ(pAccept->tag, 1);
 }

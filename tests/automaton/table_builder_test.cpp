@@ -54,7 +54,7 @@ TEST(TableShapes, SingleByteStartTableLeadsToAcceptingTableEndTableAndDeadTable)
     }
   }
 
-  StateTable* pAccept = pStart->entries['a'];
+  StateTable* pAccept = pStart->entries[unsigned('a')];
   EXPECT_FALSE(pAccept->stop);
   EXPECT_TRUE(pAccept->accepting);
   EXPECT_EQ(pAccept->tag, -2);
@@ -76,8 +76,8 @@ TEST(TableShapes, RepetitionTableRefersToItself) {
   HandNfa::edge(pStart, "a", pLoop);
   HandNfa::edge(pLoop, "a", pLoop);
   StateTable* pTable = buildTables(pStart);
-  StateTable* pAccept = pTable->entries['a'];
-  EXPECT_EQ(pAccept->entries['a'], pAccept);
+  StateTable* pAccept = pTable->entries[unsigned('a')];
+  EXPECT_EQ(pAccept->entries[unsigned('a')], pAccept);
   EXPECT_EQ(countOwnTables(pTable), 3u);
   destroyTables(pTable);
 }
@@ -94,7 +94,7 @@ TEST(TableShapes, AcceptingStartLeadsUntransitionedBytesIncludingTheEndToItsStop
       EXPECT_EQ(pStart->entries[nByte], pStop) << nByte;
     }
   }
-  EXPECT_FALSE(pStart->entries['a']->stop);
+  EXPECT_FALSE(pStart->entries[unsigned('a')]->stop);
   destroyTables(pStart);
 }
 
@@ -106,9 +106,9 @@ TEST(TableShapes, NonAcceptingTablesSendTheExcludedByteToEndTable) {
   HandNfa::edge(pMid, "y", nfa.state(true));
   DfaTable dfa(pStart);
   StateTable* pTable = TableBuilder(dfa, 'q').build();
-  EXPECT_EQ(pTable->entries['q'], endTable);
+  EXPECT_EQ(pTable->entries[unsigned('q')], endTable);
   EXPECT_EQ(pTable->entries[0], deadTable);
-  EXPECT_EQ(pTable->entries['x']->entries['q'], endTable);
+  EXPECT_EQ(pTable->entries[unsigned('x')]->entries[unsigned('q')], endTable);
   destroyTables(pTable);
 }
 
@@ -120,8 +120,8 @@ TEST(TableShapes, TwoAcceptingTablesHaveTwoStopTablesEvenWithEqualTags) {
   HandNfa::edge(pStart, "a", pFirst);
   HandNfa::edge(pFirst, "b", pSecond);
   StateTable* pTable = buildTables(pStart);
-  StateTable* pA = pTable->entries['a'];
-  StateTable* pB = pA->entries['b'];
+  StateTable* pA = pTable->entries[unsigned('a')];
+  StateTable* pB = pA->entries[unsigned('b')];
   EXPECT_EQ(pA->tag, 4);
   EXPECT_EQ(pB->tag, 4);
   EXPECT_TRUE(pA->entries[0]->stop);
@@ -140,9 +140,9 @@ TEST(TableShapes, AcceptingTablesCarryTheChosenTag) {
   HandNfa::edge(pLoop, "a", pLoop);
   HandNfa::edge(pStart, "a", pOnce);
   StateTable* pTable = buildTables(pStart);
-  EXPECT_EQ(pTable->entries['a']->tag, 3);
-  EXPECT_EQ(pTable->entries['b']->tag, 7);
-  EXPECT_EQ(pTable->entries['a']->entries['a']->tag, 7);
+  EXPECT_EQ(pTable->entries[unsigned('a')]->tag, 3);
+  EXPECT_EQ(pTable->entries[unsigned('b')]->tag, 7);
+  EXPECT_EQ(pTable->entries[unsigned('a')]->entries[unsigned('a')]->tag, 7);
   destroyTables(pTable);
 }
 

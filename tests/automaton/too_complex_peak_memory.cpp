@@ -1,11 +1,14 @@
-// Measures the peak memory of a compile that trips the size bound.
+// Measures the peak memory of compiles at and past the size bound.
 //
 // (a|b)*a followed by twenty copies of (a|b) would need millions of
 // deterministic states and gigabytes of tables; the bound must stop it with
-// "pattern too complex" while the process stays small. The peak resident
-// size comes from the process's own accounting (getrusage, in KiB on Linux),
+// "pattern too complex" while the process stays small. The same pattern with
+// twelve copies (8192 states, just under the bound) is compiled afterwards
+// to show what the largest accepted automata cost. The peak resident size
+// comes from the process's own accounting (getrusage, in KiB on Linux),
 // which is why this program is built for POSIX hosts only. Exit code 0 when
-// the compile failed as expected and the peak stayed under 100 MiB.
+// the large compile failed as expected, the smaller one succeeded, and the
+// peak stayed under 100 MiB after each.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -14,10 +17,24 @@
 
 #include "automaton/pattern.h"
 
-int main() {
-  std::string strText = "(a|b)*a";
-  for (int i = 0; i < 20; ++i) strText += "(a|b)";
+namespace {
 
+const long kLimitKiB = 100L * 1024;
+
+long peakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+std::string lastButN(int nCopies) {
+  std::string strText = "(a|b)*a";
+  for (int i = 0; i < nCopies; ++i) strText += "(a|b)";
+  return strText;
+}
+
+// Compiles strText in a fresh pattern (destroyed again) and reports.
+PatternError measureCompile(const std::string& strText) {
   auto tStart = std::chrono::steady_clock::now();
   PatternError error;
   {
@@ -25,19 +42,21 @@ int main() {
     error = pattern.compile(strText);
   }
   auto tEnd = std::chrono::steady_clock::now();
+  long nMillis = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - tStart).count());
+  std::printf("%s: location %d, message \"%s\", position %d; %ld ms, peak %ld KiB (limit %ld)\n",
+              strText.c_str(), error.location, error.message.c_str(), error.position, nMillis,
+              peakKiB(), kLimitKiB);
+  return error;
+}
 
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const long nPeakKiB = usage.ru_maxrss;
-  const long nLimitKiB = 100L * 1024;
-  const long nMillis =
-      static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - tStart).count());
-  std::printf("compile of %zu-byte pattern: location %d, message \"%s\", position %d\n",
-              strText.size(), error.location, error.message.c_str(), error.position);
-  std::printf("time %ld ms, peak resident size %ld KiB (limit %ld KiB)\n", nMillis, nPeakKiB,
-              nLimitKiB);
+}  // namespace
 
-  bool bFailedAsExpected =
-      error.location == 2 && error.message == "pattern too complex" && error.position == 0;
-  return bFailedAsExpected && nPeakKiB < nLimitKiB ? 0 : 1;
+int main() {
+  PatternError tooComplex = measureCompile(lastButN(20));
+  bool bOk = tooComplex.location == 2 && tooComplex.message == "pattern too complex" &&
+             tooComplex.position == 0 && peakKiB() < kLimitKiB;
+  PatternError largest = measureCompile(lastButN(12));
+  bOk = bOk && largest.location == 0 && peakKiB() < kLimitKiB;
+  return bOk ? 0 : 1;
 }
