@@ -27,6 +27,11 @@ inline std::string shownPath(const std::string& strRelative) {
   return strPath;
 }
 
+// A name the platform's interpreter accepts for the undo script.
+inline std::string undoScriptName() {
+  return e2e::targetPlatform().bWindows ? "undo.bat" : "undo.sh";
+}
+
 // The per-change text: it starts a line and leaves it open.
 inline std::string changeLine(const std::string& strOld, const std::string& strNew) {
   return "\n\"" + strOld + "\" ==> \"" + strNew + "\"";

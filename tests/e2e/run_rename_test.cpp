@@ -44,41 +44,41 @@ class RunRename : public testing::Test {
 const char kQuestion[] = " (y/n): ";
 
 TEST_F(RunRename, AnsweringYesRenames) {
-  tree.writeFile("rules.txt", "q1\tQ1\n");
+  tree.writeFile("rules.txt", "q1\tanswered\n");
   tree.writeFile("data/q1", "1");
   e2e::PtySession session(askingArgs(), tree.root());
-  ASSERT_TRUE(session.waitForStderr(changeLine("q1", "Q1") + kQuestion)) << session.stderrText();
+  ASSERT_TRUE(session.waitForStderr(changeLine("q1", "answered") + kQuestion)) << session.stderrText();
   session.sendKeys("y");
   EXPECT_EQ(0, session.finish());
-  EXPECT_EQ(expectText(changeLine("q1", "Q1") + kQuestion + "\n"), session.stderrText());
-  EXPECT_EQ("1", tree.readFile("data/Q1"));
+  EXPECT_EQ(expectText(changeLine("q1", "answered") + kQuestion + "\n"), session.stderrText());
+  EXPECT_EQ("1", tree.readFile("data/answered"));
   EXPECT_EQ(1u, undoMoves());
 }
 
 TEST_F(RunRename, AnsweringNoLeavesTheEntryAndRecordsNothing) {
-  tree.writeFile("rules.txt", "q1\tQ1\n");
+  tree.writeFile("rules.txt", "q1\tanswered\n");
   tree.writeFile("data/q1", "1");
   e2e::PtySession session(askingArgs(), tree.root());
-  ASSERT_TRUE(session.waitForStderr(changeLine("q1", "Q1") + kQuestion));
+  ASSERT_TRUE(session.waitForStderr(changeLine("q1", "answered") + kQuestion));
   session.sendKeys("N");
   EXPECT_EQ(0, session.finish());
-  EXPECT_EQ(expectText(changeLine("q1", "Q1") + kQuestion + "\n"), session.stderrText());
+  EXPECT_EQ(expectText(changeLine("q1", "answered") + kQuestion + "\n"), session.stderrText());
   EXPECT_TRUE(tree.exists("data/q1"));
   EXPECT_EQ(0u, undoMoves());
 }
 
 TEST_F(RunRename, WrongKeyRepeatsTheQuestionOnANewLine) {
-  tree.writeFile("rules.txt", "q1\tQ1\n");
+  tree.writeFile("rules.txt", "q1\tanswered\n");
   tree.writeFile("data/q1", "1");
   e2e::PtySession session(askingArgs(), tree.root());
-  ASSERT_TRUE(session.waitForStderr(changeLine("q1", "Q1") + kQuestion));
+  ASSERT_TRUE(session.waitForStderr(changeLine("q1", "answered") + kQuestion));
   session.sendKeys("x");
   ASSERT_TRUE(session.waitForStderr(std::string(kQuestion) + "\n" + kQuestion));
   session.sendKeys("y");
   EXPECT_EQ(0, session.finish());
-  EXPECT_EQ(expectText(changeLine("q1", "Q1") + kQuestion + "\n" + kQuestion + "\n"),
+  EXPECT_EQ(expectText(changeLine("q1", "answered") + kQuestion + "\n" + kQuestion + "\n"),
             session.stderrText());
-  EXPECT_TRUE(tree.exists("data/Q1"));
+  EXPECT_TRUE(tree.exists("data/answered"));
 }
 
 TEST_F(RunRename, FailureAfterTheQuestionStandsOnItsOwnLine) {
@@ -146,7 +146,7 @@ TEST_F(RunRename, WithoutDropUsedRuleTheFirstRuleKeepsDeciding) {
   e2e::RunResult result = runQuiet("x\tfirst\nx\tsecond\n");
   EXPECT_EQ(1u, undoMoves());
   EXPECT_FALSE(tree.exists("data/second"));
-  EXPECT_NE(std::string::npos, result.err.find("to \"first\"\n"));
+  EXPECT_NE(std::string::npos, result.err.find(expectText("to \"first\"\n")));
 }
 
 TEST_F(RunRename, DropUsedRuleRemovesADeclinedRuleToo) {

@@ -16,7 +16,7 @@ class RunUndo : public testing::Test {
  protected:
   e2e::RunResult runWithUndo(const std::string& strScript) {
     tree.writeFile("rules.txt", strScript);
-    return e2e::runMorvane({"/Q", "/Y", "/F", "/D", "/R", "/U:undo", "rules.txt"}, tree.root());
+    return e2e::runMorvane({"/Q", "/Y", "/F", "/D", "/R", "/U:" + run_e2e::undoScriptName(), "rules.txt"}, tree.root());
   }
 
   // The runs start in the tree's root; the entries to rename live in work/.
@@ -27,7 +27,7 @@ class RunUndo : public testing::Test {
   // Runs the undo script and checks that it restored mapBefore exactly.
   void undoAndCompare(const std::map<std::string, std::string>& mapBefore) {
     std::string strLog = undoLog.hostPath("undo.log");
-    int nStatus = run_e2e::runUndoScript(tree.root(), "undo", strLog);
+    int nStatus = run_e2e::runUndoScript(tree.root(), run_e2e::undoScriptName(), strLog);
     EXPECT_EQ(0, nStatus) << e2e::readWholeFile(strLog);
     EXPECT_EQ(mapBefore, workTree()) << e2e::readWholeFile(strLog);
   }
@@ -41,7 +41,7 @@ TEST_F(RunUndo, RunThatRenamesNothingWritesOnlyTheFrame) {
   e2e::RunResult result = runWithUndo("qzqz\tx\n");
   EXPECT_EQ(0, result.exitCode);
   std::string strExpected = e2e::targetPlatform().bWindows ? "@echo off\npause\n" : "#!/bin/sh\n";
-  EXPECT_EQ(expectText(strExpected), tree.readFile("undo"));
+  EXPECT_EQ(expectText(strExpected), tree.readFile(run_e2e::undoScriptName()));
 }
 
 TEST_F(RunUndo, ScriptMovesTheFolderBackBeforeItsContents) {
@@ -67,7 +67,7 @@ TEST_F(RunUndo, ScriptMovesTheFolderBackBeforeItsContents) {
                   "printf '%s\\n' '\"FILE b.txt\" -> \"file a.txt\"'\n"
                   "mv -i -- '" + strFileNew + "' '" + strFileOld + "'\n";
   }
-  EXPECT_EQ(expectText(strExpected), tree.readFile("undo"));
+  EXPECT_EQ(expectText(strExpected), tree.readFile(run_e2e::undoScriptName()));
 }
 
 // Names that a careless script would break: blanks, quotes, ampersands,
@@ -108,13 +108,13 @@ TEST_F(RunUndo, EntryRenamedInTwoStepsComesBackInTwoSteps) {
   tree.writeFile("work/a1", "A");
   e2e::RunResult first = runWithUndo("a1\tb2\n");
   ASSERT_EQ(0, first.exitCode);
-  std::string strFirstUndo = tree.readFile("undo");
+  std::string strFirstUndo = tree.readFile(run_e2e::undoScriptName());
   std::map<std::string, std::string> mapMiddle = workTree();
   e2e::RunResult second = runWithUndo("b2\tc3\n");
   ASSERT_EQ(0, second.exitCode);
   EXPECT_EQ("A", tree.readFile("work/c3"));
   undoAndCompare(mapMiddle);
-  tree.writeFile("undo", strFirstUndo);
+  tree.writeFile(run_e2e::undoScriptName(), strFirstUndo);
   undoAndCompare({{"work/", ""}, {"work/a1", "A"}});
 }
 

@@ -5,8 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <regex>
-
 #include "tests/e2e/e2e_harness.h"
 #include "tests/e2e/run_e2e.h"
 
@@ -21,7 +19,7 @@ std::string shownPath(const std::string& strName) { return "data" + run_e2e::sep
 class RunWalk : public testing::Test {
  protected:
   void SetUp() override {
-    tree.writeFile("rules.txt", "leaf\tLEAF.txt\nmid\tMID\ntop\tTOP\n");
+    tree.writeFile("rules.txt", "leaf\tLEAF2.txt\nmid\tMID2\ntop\tTOP2\n");
     tree.writeFile("data/top/mid/leaf.txt", "L");
     tree.writeFile("data/top/side.txt", "S");
   }
@@ -37,39 +35,46 @@ class RunWalk : public testing::Test {
 TEST_F(RunWalk, RecursionOffersEachFolderAfterItsContents) {
   e2e::RunResult result = run({"/Q", "/F", "/D", "/R"});
   EXPECT_EQ(0, result.exitCode);
-  EXPECT_EQ(expectText(changeLine("leaf.txt", "LEAF.txt") + changeLine("mid", "MID") +
-                       changeLine("top", "TOP")),
+  EXPECT_EQ(expectText(changeLine("leaf.txt", "LEAF2.txt") + changeLine("mid", "MID2") +
+                       changeLine("top", "TOP2")),
             result.err);
-  EXPECT_EQ("L", tree.readFile("data/TOP/MID/LEAF.txt"));
-  EXPECT_EQ("S", tree.readFile("data/TOP/side.txt"));
+  EXPECT_EQ("L", tree.readFile("data/TOP2/MID2/LEAF2.txt"));
+  EXPECT_EQ("S", tree.readFile("data/TOP2/side.txt"));
 }
 
 TEST_F(RunWalk, WithoutRecursionFoldersAreOfferedButNotEntered) {
   e2e::RunResult result = run({"/Q", "/F", "/D"});
-  EXPECT_EQ(expectText(changeLine("top", "TOP")), result.err);
-  EXPECT_TRUE(tree.exists("data/TOP/mid/leaf.txt"));
+  EXPECT_EQ(expectText(changeLine("top", "TOP2")), result.err);
+  EXPECT_TRUE(tree.exists("data/TOP2/mid/leaf.txt"));
 }
 
 TEST_F(RunWalk, FilesOnlyEntersFoldersButNeverRenamesThem) {
   e2e::RunResult result = run({"/Q", "/F", "/R"});
-  EXPECT_EQ(expectText(changeLine("leaf.txt", "LEAF.txt")), result.err);
-  EXPECT_TRUE(tree.exists("data/top/mid/LEAF.txt"));
+  EXPECT_EQ(expectText(changeLine("leaf.txt", "LEAF2.txt")), result.err);
+  EXPECT_TRUE(tree.exists("data/top/mid/LEAF2.txt"));
 }
 
 TEST_F(RunWalk, FoldersOnlyNeverRenamesFiles) {
   tree.writeFile("data/top/mid/midfile", "M");
   e2e::RunResult result = run({"/Q", "/D", "/R"});
-  EXPECT_EQ(expectText(changeLine("mid", "MID") + changeLine("top", "TOP")), result.err);
-  EXPECT_EQ("M", tree.readFile("data/TOP/MID/midfile"));
-  EXPECT_TRUE(tree.exists("data/TOP/MID/leaf.txt"));
+  EXPECT_EQ(expectText(changeLine("mid", "MID2") + changeLine("top", "TOP2")), result.err);
+  EXPECT_EQ("M", tree.readFile("data/TOP2/MID2/midfile"));
+  EXPECT_TRUE(tree.exists("data/TOP2/MID2/leaf.txt"));
 }
 
 TEST_F(RunWalk, SummaryCountsFilesAndFoldersOnStandardOutput) {
   e2e::RunResult result = run({"/F", "/D", "/R"});
   EXPECT_EQ(0, result.exitCode);
-  std::regex summary(expectText("Searching \"" + shownPath("") + "\"...\n\n3 file\\(s\\) renamed.\n" +
-                                "Operation took [0-9]+ seconds.\n"));
-  EXPECT_TRUE(std::regex_match(result.out, summary)) << result.out;
+  // The seconds depend on the clock; everything else is fixed.
+  std::string strHead = expectText("Searching \"" + shownPath("") +
+                                   "\"...\n\n3 file(s) renamed.\nOperation took ");
+  std::string strTail = expectText(" seconds.\n");
+  ASSERT_GT(result.out.size(), strHead.size() + strTail.size()) << result.out;
+  EXPECT_EQ(strHead, result.out.substr(0, strHead.size()));
+  EXPECT_EQ(strTail, result.out.substr(result.out.size() - strTail.size()));
+  std::string strSeconds = result.out.substr(
+      strHead.size(), result.out.size() - strHead.size() - strTail.size());
+  EXPECT_EQ(std::string::npos, strSeconds.find_first_not_of("0123456789")) << strSeconds;
 }
 
 TEST_F(RunWalk, QuietRunPrintsNoSummary) {
@@ -80,7 +85,7 @@ TEST_F(RunWalk, QuietRunPrintsNoSummary) {
 // Device nodes, FIFOs and sockets are what POSIX marks as system entries.
 TEST_F(RunWalk, SystemEntriesAreSkippedWithALineUnlessQuiet) {
   if (e2e::targetPlatform().bWindows) GTEST_SKIP() << "a FIFO is a POSIX entry";
-  tree.writeFile("rules.txt", "pipe\tPIPE\n");
+  tree.writeFile("rules.txt", "pipe\tPIPE2\n");
   ASSERT_EQ(0, mkfifo(tree.hostPath("data/pipe").c_str(), 0600));
   e2e::RunResult shown = run({"/F", "/D"});
   EXPECT_NE(std::string::npos,
@@ -90,8 +95,8 @@ TEST_F(RunWalk, SystemEntriesAreSkippedWithALineUnlessQuiet) {
   e2e::RunResult quiet = run({"/Q", "/F", "/D"});
   EXPECT_EQ("", quiet.err);
   e2e::RunResult allowed = run({"/Q", "/S", "/F"});
-  EXPECT_EQ(changeLine("pipe", "PIPE"), allowed.err);
-  EXPECT_TRUE(tree.exists("data/PIPE"));
+  EXPECT_EQ(changeLine("pipe", "PIPE2"), allowed.err);
+  EXPECT_TRUE(tree.exists("data/PIPE2"));
 }
 
 TEST_F(RunWalk, SystemFolderIsNotEnteredWithALineUnlessQuiet) {
@@ -113,14 +118,20 @@ TEST_F(RunWalk, SystemFolderIsNotEnteredWithALineUnlessQuiet) {
 
 TEST_F(RunWalk, ArchiveOnlyLeavesEntriesWithoutTheArchiveBit) {
   if (!e2e::targetPlatform().bWindows) GTEST_SKIP() << "POSIX entries always carry the bit";
-  tree.writeFile("rules.txt", "arc\tARC\nold\tOLD\n");
+  tree.writeFile("rules.txt", "arc\tarchived\nold\tcleared\n");
   tree.writeFile("data/arc", "A");
   tree.writeFile("data/old", "O");
   std::string strLog = tree.hostPath("attrib.log");
   ASSERT_EQ(0, run_e2e::runInTree(tree.hostPath("data"), "cmd /c attrib -a old", strLog))
       << e2e::readWholeFile(strLog);
+  run_e2e::runInTree(tree.hostPath("data"), "cmd /c attrib old", strLog);
+  std::string strShown = e2e::readWholeFile(strLog);
+  // attrib lists the set bits before the path.
+  if (strShown.substr(0, strShown.find(':')).find('A') != std::string::npos) {
+    GTEST_SKIP() << "this Windows keeps the archive bit: " << strShown;
+  }
   e2e::RunResult result = run({"/Q", "/A", "/F"});
-  EXPECT_EQ(expectText(changeLine("arc", "ARC")), result.err);
+  EXPECT_EQ(expectText(changeLine("arc", "archived")), result.err);
   EXPECT_TRUE(tree.exists("data/old"));
 }
 
