@@ -15,6 +15,11 @@
 //
 // Pattern objects own their parser and their tables alone and are therefore
 // not copyable; an owner that is copied gives its copy a fresh Pattern.
+//
+// Texts end with the byte 0 whatever end-of-text byte the pattern was made
+// with: the tables always stop a walk there. The eos byte only decides what
+// the scans report as "end found" and where a search gives up; a search also
+// gives up on the byte 0, so it never runs past a text's terminator.
 #ifndef MORVANE_AUTOMATON_PATTERN_H_
 #define MORVANE_AUTOMATON_PATTERN_H_
 
