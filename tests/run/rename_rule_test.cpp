@@ -44,6 +44,8 @@ struct ReadLineCase {
   std::vector<std::string> lines;
 };
 
+void PrintTo(const ReadLineCase& testCase, std::ostream* pOut) { *pOut << testCase.label; }
+
 class ReadLineSplits : public ::testing::TestWithParam<ReadLineCase> {};
 
 TEST_P(ReadLineSplits, IntoTheExpectedLines) {
@@ -84,6 +86,8 @@ bool operator==(const ExpectedRule& a, const ExpectedRule& b) {
 void PrintTo(const ExpectedRule& rule, std::ostream* pOut) {
   *pOut << "{\"" << rule.patternText << "\" -> \"" << rule.newName << "\"}";
 }
+
+void PrintTo(const ScriptCase& testCase, std::ostream* pOut) { *pOut << testCase.label; }
 
 class ReadScriptSplitsLine : public ::testing::TestWithParam<ScriptCase> {};
 

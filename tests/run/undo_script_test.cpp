@@ -77,6 +77,8 @@ struct QuoteCase {
   std::string quoted;
 };
 
+void PrintTo(const QuoteCase& testCase, std::ostream* pOut) { *pOut << testCase.label; }
+
 class QuoteForShell : public ::testing::TestWithParam<QuoteCase> {};
 
 TEST_P(QuoteForShell, Quotes) { EXPECT_EQ(quoteForShell(GetParam().text), GetParam().quoted); }
