@@ -1,0 +1,143 @@
+// The platform layer on Windows: the Win32 kernel calls and the C run-time.
+//
+// Each operation of platform.h is one or two plain calls here, with the
+// arguments the rest of the tool was designed around: the folder enumeration
+// is FindFirstFileA/FindNextFileA, the system folders come from
+// GetWindowsDirectoryA and GetSystemDirectoryA, a rename is MoveFileExA with
+// write-through and without replacement, the existence test is a CreateFileA
+// that asks for no access at all, and keys come from the run-time's _getche
+// and _getch. Everything is in the ANSI code page, as the rest of the tool
+// treats names as byte strings.
+//
+// The one addition is the console check before a key read. A process started
+// without a console (a service, a pipe, a CI job with no terminal) has no
+// console input for _getch to read, and depending on the run-time it then
+// either reports end of input or waits forever; the tool must instead answer
+// its questions with "no key" at once, so the read is only attempted when the
+// console input buffer can actually be opened.
+#include "tool/platform.h"
+
+#include <conio.h>
+#include <windows.h>
+
+#include <ctime>
+
+namespace platform {
+
+const char kPathSeparator = '\\';
+const UndoFlavor kUndoFlavor = UndoFlavor::kBatch;
+
+namespace {
+
+// The run-time reports a failed console read as EOF, or as the 16-bit
+// WEOF (0xFFFF) in some of its versions.
+constexpr int kRuntimeNoKey16 = 0xFFFF;
+
+// The Windows and system directory calls are given MAX_PATH + 1 bytes, the
+// longest path they can report plus its terminating zero.
+constexpr unsigned kDirectoryBufferSize = 261;
+
+// True when this process has a console whose input can be read. The console
+// input buffer is reached by its device name rather than through standard
+// input, because keys are read from the console even when standard input is
+// redirected.
+bool hasConsoleInput() {
+  HANDLE hConsoleInput = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+  if (hConsoleInput == INVALID_HANDLE_VALUE) return false;
+  DWORD dwMode = 0;
+  bool bIsConsole = GetConsoleMode(hConsoleInput, &dwMode) != 0;
+  CloseHandle(hConsoleInput);
+  return bIsConsole;
+}
+
+int readKey(int (*pfnRead)()) {
+  if (!hasConsoleInput()) return kNoKey;
+  int nKey = pfnRead();
+  if (nKey == EOF || nKey == kRuntimeNoKey16) return kNoKey;
+  return nKey;
+}
+
+std::string directoryFrom(UINT (WINAPI* pfnGet)(LPSTR, UINT)) {
+  char szPath[kDirectoryBufferSize];
+  UINT nLength = pfnGet(szPath, kDirectoryBufferSize);
+  // Zero means failure; a length of the buffer size or more is the size a
+  // longer path would need, and the buffer then holds nothing usable.
+  if (nLength == 0 || nLength >= kDirectoryBufferSize) return std::string();
+  return std::string(szPath, nLength);
+}
+
+}  // namespace
+
+struct FolderEnumeration::Impl {
+  HANDLE hFind = INVALID_HANDLE_VALUE;
+  WIN32_FIND_DATAA findData;
+  // FindFirstFileA already returns the first entry; it is handed out by the
+  // first next() before FindNextFileA is asked for more.
+  bool bHasPendingEntry = false;
+};
+
+FolderEnumeration::FolderEnumeration(const std::string& searchPath)
+    : impl_(new Impl) {
+  impl_->hFind = FindFirstFileA(searchPath.c_str(), &impl_->findData);
+  impl_->bHasPendingEntry = impl_->hFind != INVALID_HANDLE_VALUE;
+}
+
+FolderEnumeration::~FolderEnumeration() {
+  if (impl_->hFind != INVALID_HANDLE_VALUE) FindClose(impl_->hFind);
+}
+
+bool FolderEnumeration::isOpen() const {
+  return impl_->hFind != INVALID_HANDLE_VALUE;
+}
+
+bool FolderEnumeration::next(FolderEntry* pEntry) {
+  if (!isOpen()) return false;
+  if (impl_->bHasPendingEntry) {
+    impl_->bHasPendingEntry = false;
+  } else if (!FindNextFileA(impl_->hFind, &impl_->findData)) {
+    return false;
+  }
+  pEntry->name = impl_->findData.cFileName;
+  pEntry->attributes = impl_->findData.dwFileAttributes &
+                       (kAttributeSystem | kAttributeDirectory |
+                        kAttributeArchive);
+  return true;
+}
+
+std::vector<std::string> systemFolderPaths() {
+  std::vector<std::string> vecPaths;
+  std::string strWindows = directoryFrom(GetWindowsDirectoryA);
+  if (!strWindows.empty()) vecPaths.push_back(strWindows);
+  std::string strSystem = directoryFrom(GetSystemDirectoryA);
+  if (!strSystem.empty()) vecPaths.push_back(strSystem);
+  return vecPaths;
+}
+
+bool renameEntry(const std::string& oldPath, const std::string& newPath) {
+  // MOVEFILE_WRITE_THROUGH alone: without MOVEFILE_REPLACE_EXISTING the call
+  // fails when newPath exists, and the old entry stays where it was.
+  return MoveFileExA(oldPath.c_str(), newPath.c_str(),
+                     MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool fileExists(const std::string& path) {
+  // No access rights and no sharing: the open only proves the file is there.
+  // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened this way.
+  HANDLE hFile = CreateFileA(path.c_str(), 0, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (hFile == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(hFile);
+  return true;
+}
+
+int readKeyWithEcho() { return readKey(_getche); }
+
+int readKeyNoEcho() { return readKey(_getch); }
+
+long long wallClockSeconds() {
+  return static_cast<long long>(std::time(nullptr));
+}
+
+}  // namespace platform
