@@ -33,6 +33,8 @@ bool sameOptions(const Options& a, const Options& b) {
          a.expression == b.expression && a.targetName == b.targetName;
 }
 
+void PrintTo(const TableRow& row, std::ostream* pOut) { *pOut << '"' << row.pArg << '"'; }
+
 class OptionTable : public testing::TestWithParam<TableRow> {};
 
 TEST_P(OptionTable, ArgumentSetsExactlyItsField) {

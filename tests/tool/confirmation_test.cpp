@@ -33,6 +33,8 @@ struct AskCase {
   size_t nExpectedReads;
 };
 
+void PrintTo(const AskCase& ask, std::ostream* pOut) { *pOut << ask.pName; }
+
 class AskYesNo : public testing::TestWithParam<AskCase> {
  protected:
   void SetUp() override {
