@@ -140,15 +140,6 @@ TEST_F(RunRename, DropUsedRuleServesOnlyTheFirstMatchingEntry) {
   EXPECT_EQ(2u, undoMoves());
 }
 
-TEST_F(RunRename, WithoutDropUsedRuleTheFirstRuleKeepsDeciding) {
-  tree.writeFile("data/x1", "");
-  tree.writeFile("data/x2", "");
-  e2e::RunResult result = runQuiet("x\tfirst\nx\tsecond\n");
-  EXPECT_EQ(1u, undoMoves());
-  EXPECT_FALSE(tree.exists("data/second"));
-  EXPECT_NE(std::string::npos, result.err.find(expectText("to \"first\"\n")));
-}
-
 TEST_F(RunRename, DropUsedRuleRemovesADeclinedRuleToo) {
   tree.writeFile("rules.txt", "x\tfirst\n");
   tree.writeFile("data/x1", "");

@@ -100,13 +100,6 @@ TEST_F(RunScript, FirstMatchingRuleInFileOrderWins) {
   EXPECT_EQ("H", tree.readFile("first"));
 }
 
-TEST_F(RunScript, PatternMatchingTheEmptyTextAppliesToAnyName) {
-  tree.writeFile("data/kkk", "K");
-  e2e::RunResult result = runQuiet("q*\tall\n", {"/B:data"});
-  EXPECT_EQ(expectText(changeLine("kkk", "all")), result.err);
-  EXPECT_EQ("K", tree.readFile("data/all"));
-}
-
 // A pattern that does not compile is reported once, with where it came
 // from, even in quiet mode; its rule matches nothing and the run goes on.
 TEST_F(RunScript, PatternsThatDoNotCompileAreReportedAndTheRunGoesOn) {

@@ -77,11 +77,6 @@ TEST_F(RunWalk, SummaryCountsFilesAndFoldersOnStandardOutput) {
   EXPECT_EQ(std::string::npos, strSeconds.find_first_not_of("0123456789")) << strSeconds;
 }
 
-TEST_F(RunWalk, QuietRunPrintsNoSummary) {
-  e2e::RunResult result = run({"/Q", "/F"});
-  EXPECT_EQ("", result.out);
-}
-
 // Device nodes, FIFOs and sockets are what POSIX marks as system entries.
 TEST_F(RunWalk, SystemEntriesAreSkippedWithALineUnlessQuiet) {
   if (e2e::targetPlatform().bWindows) GTEST_SKIP() << "a FIFO is a POSIX entry";

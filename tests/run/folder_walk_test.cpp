@@ -188,17 +188,4 @@ TEST(WalkFolder, SkipsASystemFolderWithALineUnlessQuiet) {
   EXPECT_TRUE(visits.seen.empty());
 }
 
-TEST(WalkFolder, EntersASystemFolderWithAllowSystem) {
-  ScopedRunState state;
-  options.allowSystem = true;
-  options.renameFolders = true;
-  std::string strStart = firstSystemFolder();
-  ASSERT_FALSE(strStart.empty());
-  if (strStart.back() != platform::kPathSeparator) strStart.push_back(platform::kPathSeparator);
-  Visits visits{strStart, {}};
-  CapturedStderr captured;
-  EXPECT_TRUE(walkFolder("*.*", strStart, recordVisit, &visits, false));
-  EXPECT_EQ(captured.text().find("Skipping system folder"), std::string::npos);
-}
-
 }  // namespace

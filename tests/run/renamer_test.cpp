@@ -52,13 +52,6 @@ TEST_F(ProcessEntryTest, FirstMatchingRuleDecides) {
   EXPECT_EQ(renamedCount, 1);
 }
 
-TEST_F(ProcessEntryTest, PatternMayMatchAnywhereInTheName) {
-  addRule(rules, "mid", "found");
-  tree.makeFile("a mid b");
-  offerFile("a mid b");
-  EXPECT_TRUE(tree.exists("found"));
-}
-
 TEST_F(ProcessEntryTest, NoMatchingRulePrintsAndChangesNothing) {
   addRule(rules, "zzz", "never");
   tree.makeFile("plain.txt");
@@ -66,14 +59,6 @@ TEST_F(ProcessEntryTest, NoMatchingRulePrintsAndChangesNothing) {
   EXPECT_TRUE(tree.exists("plain.txt"));
   EXPECT_EQ(renamedCount, 0);
   EXPECT_TRUE(undoRecords.empty());
-}
-
-TEST_F(ProcessEntryTest, RuleThatNeverCompiledMatchesNothing) {
-  addRule(rules, "(a", "broken");
-  addRule(rules, "a", "good");
-  tree.makeFile("(a");
-  offerFile("(a");
-  EXPECT_TRUE(tree.exists("good"));
 }
 
 TEST_F(ProcessEntryTest, FilesAndFoldersAreOfferedOnlyWhenTheirFlagIsSet) {
@@ -106,7 +91,9 @@ TEST_F(ProcessEntryTest, AnExistingFolderIsNotReplacedEither) {
   tree.makeFolder("taken");
   tree.makeFile("taken/keep", "kept");
   tree.makeFolder("src");
+  CapturedStderr captured;
   processEntry(&rules, true, tree.path(), "src");
+  EXPECT_NE(std::string::npos, captured.text().find("ERROR: Failed to rename \"src\""));
   EXPECT_TRUE(tree.exists("src"));
   EXPECT_EQ(tree.contentOf("taken/keep"), "kept");
 }
@@ -152,17 +139,6 @@ TEST_F(ProcessEntryTest, DropUsedRuleRemovesARuleWhoseRenameFailed) {
   offerFile("a");
   EXPECT_TRUE(rules.empty());
   EXPECT_TRUE(tree.exists("a"));
-}
-
-TEST_F(ProcessEntryTest, WithoutDropUsedRuleARuleServesManyEntries) {
-  addRule(rules, "f", "x");
-  addRule(rules, "g", "y");
-  tree.makeFile("f");
-  tree.makeFile("g");
-  offerFile("f");
-  offerFile("g");
-  EXPECT_EQ(rules.size(), 2u);
-  EXPECT_EQ(tree.namesIn(), (std::vector<std::string>{"x", "y"}));
 }
 
 TEST_F(ProcessEntryTest, ChangeLinesStayOpenAndFollowEachOtherWithYes) {

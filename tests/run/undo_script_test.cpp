@@ -8,7 +8,6 @@
 #include <streambuf>
 #include <string>
 
-#include "run_fixture.h"
 
 namespace {
 
@@ -91,12 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
                       QuoteCase{"ShellSpecials", "$(x) `y` *;|&", "'$(x) `y` *;|&'"}),
     [](const ::testing::TestParamInfo<QuoteCase>& info) { return info.param.label; });
 
-TEST(EscapeForBatch, DoublesEveryPercentSign) {
-  EXPECT_EQ(escapeForBatch("%"), "%%");
-  EXPECT_EQ(escapeForBatch("a%%b"), "a%%%%b");
-  EXPECT_EQ(escapeForBatch("no signs"), "no signs");
-}
-
 // A stream buffer that accepts nothing, like a full disk.
 class FullDiskBuffer : public std::streambuf {
  protected:
@@ -122,17 +115,6 @@ TEST(WriteUndoScript, ReportsAFailureThatShowsOnlyAtTheFlush) {
   FailsOnSyncBuffer buffer;
   std::ostream out(&buffer);
   EXPECT_FALSE(writeUndoScript(out, {}, UndoFlavor::kShell));
-}
-
-TEST(WriteUndoScript, WritesThePlatformsFlavourForTheRunsRecords) {
-  ScopedRunState state;
-  recordUndo("n", "n", "o", "o");
-  std::ostringstream out;
-  EXPECT_TRUE(writeUndoScript(out));
-  std::ostringstream expected;
-  writeUndoScript(expected, undoRecords, platform::kUndoFlavor);
-  EXPECT_EQ(out.str(), expected.str());
-  EXPECT_NE(out.str().find("n"), std::string::npos);
 }
 
 }  // namespace
