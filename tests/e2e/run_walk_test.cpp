@@ -111,23 +111,29 @@ TEST_F(RunWalk, SystemFolderIsNotEnteredWithALineUnlessQuiet) {
   EXPECT_EQ("", quiet.err);
 }
 
+// Runs attrib in data/ and tells whether strName then carries the archive
+// bit; attrib lists the set bits before the path.
+bool hasArchiveBit(const e2e::TempTree& tree, const std::string& strArguments,
+                   const std::string& strName) {
+  std::string strLog = tree.hostPath("attrib.log");
+  std::string strData = tree.hostPath("data");
+  if (!strArguments.empty()) run_e2e::runInTree(strData, "cmd /c attrib " + strArguments, strLog);
+  run_e2e::runInTree(strData, "cmd /c attrib " + strName, strLog);
+  std::string strShown = e2e::readWholeFile(strLog);
+  return strShown.substr(0, strShown.find(':')).find('A') != std::string::npos;
+}
+
 TEST_F(RunWalk, ArchiveOnlyLeavesEntriesWithoutTheArchiveBit) {
   if (!e2e::targetPlatform().bWindows) GTEST_SKIP() << "POSIX entries always carry the bit";
-  tree.writeFile("rules.txt", "arc\tarchived\nold\tcleared\n");
+  tree.writeFile("rules.txt", "arc\tarchived\nplain\tP2\ninner\tI2\n");
   tree.writeFile("data/arc", "A");
-  tree.writeFile("data/old", "O");
-  std::string strLog = tree.hostPath("attrib.log");
-  ASSERT_EQ(0, run_e2e::runInTree(tree.hostPath("data"), "cmd /c attrib -a old", strLog))
-      << e2e::readWholeFile(strLog);
-  run_e2e::runInTree(tree.hostPath("data"), "cmd /c attrib old", strLog);
-  std::string strShown = e2e::readWholeFile(strLog);
-  // attrib lists the set bits before the path.
-  if (strShown.substr(0, strShown.find(':')).find('A') != std::string::npos) {
-    GTEST_SKIP() << "this Windows keeps the archive bit: " << strShown;
-  }
-  e2e::RunResult result = run({"/Q", "/A", "/F"});
+  tree.writeFile("data/plain/inner", "I");
+  ASSERT_TRUE(hasArchiveBit(tree, "", "arc"));
+  if (hasArchiveBit(tree, "-a plain", "plain")) GTEST_SKIP() << "attrib -a did not hold";
+  e2e::RunResult result = run({"/Q", "/A", "/F", "/D", "/R"});
+  // A folder without the bit is neither offered nor entered.
   EXPECT_EQ(expectText(changeLine("arc", "archived")), result.err);
-  EXPECT_TRUE(tree.exists("data/old"));
+  EXPECT_EQ("I", tree.readFile("data/plain/inner"));
 }
 
 }  // namespace
