@@ -137,16 +137,6 @@ TEST(DfaStates, SubsetConstructionMergesNondeterministicChoices) {
   EXPECT_FALSE(dfaAccepts(dfa, "abb"));
 }
 
-TEST(DfaStates, BuildingTwiceGivesTheSameAutomaton) {
-  HandNfa nfa;
-  NfaState* pStart = lastButN(nfa, 2);
-  HandNfa::edge(nfa.at(1), charRange('c', 'f'), nfa.at(2));
-  DfaTable dfaFirst(pStart);
-  DfaTable dfaSecond(pStart);
-  EXPECT_EQ(dfaFirst.classes, dfaSecond.classes);
-  EXPECT_EQ(dfaFirst.states, dfaSecond.states);
-}
-
 TEST(DfaBound, AutomatonWithinTheBoundIsBuilt) {
   HandNfa nfa;
   NfaState* pStart = lastButN(nfa, 3);

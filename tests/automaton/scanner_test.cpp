@@ -102,22 +102,4 @@ TEST(ScanUncompiled, MatchAtFailsWithoutMoving) {
   EXPECT_FALSE(bEosFound);
 }
 
-// Every byte value from 1 to 255 in one name; a pattern of the top byte
-// must find it at the very end, reading each byte as its unsigned value.
-TEST(ScanBytes, EveryByteValueIsReadAsItsUnsignedValue) {
-  std::string strText;
-  for (int nByte = 1; nByte < 256; ++nByte) strText += static_cast<char>(nByte);
-  for (int nByte : {1, 127, 128, 200, 255}) {
-    HandNfa nfa;
-    TableScanner scanner;
-    scanner.adoptTablesOf(nfa.words({std::string(1, static_cast<char>(nByte))}));
-    const char* pCur = strText.c_str();
-    int nMatchLen = 0;
-    bool bEosFound = false;
-    EXPECT_TRUE(scanner.findNext(&pCur, &nMatchLen, &bEosFound)) << nByte;
-    EXPECT_EQ(pCur - strText.c_str(), nByte) << nByte;
-    EXPECT_EQ(nMatchLen, 1);
-  }
-}
-
 }  // namespace

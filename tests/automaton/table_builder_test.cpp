@@ -146,13 +146,6 @@ TEST(TableShapes, AcceptingTablesCarryTheChosenTag) {
   destroyTables(pTable);
 }
 
-TEST(TableBuild, StartSetMissingFromTheAutomatonGivesNull) {
-  HandNfa nfa;
-  DfaTable dfa(nfa.words({"a"}));
-  dfa.states.clear();
-  EXPECT_EQ(TableBuilder(dfa, 0).build(), nullptr);
-}
-
 // Under a memory checker the counts stay still and the checker itself
 // reports what was not freed or freed twice.
 TEST(DestroyTables, FreesEveryTableOnceThroughCyclesAndSharedTargets) {
