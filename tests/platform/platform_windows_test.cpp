@@ -1,0 +1,448 @@
+// The Windows platform layer: enumeration with its attribute bits and its
+// "*.*" mask, the rename that never replaces, the existence test, the system
+// folders, the clock, and key reads in a process that has no console.
+//
+// The key reads need a process started without a console, which this test
+// process cannot be made into after the fact; the test binary therefore has
+// its own main, which runs one key read and prints its result when started
+// with kKeyProbeArgument, and runs the tests otherwise.
+#include "tool/platform.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kKeyProbeArgument[] = "--read-one-key";
+
+using platform::kAttributeArchive;
+using platform::kAttributeDirectory;
+using platform::kAttributeSystem;
+
+bool equalsIgnoringCase(const std::string& strLeft, const std::string& strRight) {
+  return strLeft.size() == strRight.size() &&
+         _strnicmp(strLeft.c_str(), strRight.c_str(), strLeft.size()) == 0;
+}
+
+// Removes a folder with everything in it, with the calls of the system
+// itself so that the clean-up does not depend on the code under test.
+void removeTree(const std::string& strFolder) {
+  WIN32_FIND_DATAA findData;
+  HANDLE hFind = FindFirstFileA((strFolder + "\\*").c_str(), &findData);
+  if (hFind != INVALID_HANDLE_VALUE) {
+    do {
+      std::string strName = findData.cFileName;
+      if (strName == "." || strName == "..") continue;
+      std::string strPath = strFolder + "\\" + strName;
+      SetFileAttributesA(strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        removeTree(strPath);
+      } else {
+        DeleteFileA(strPath.c_str());
+      }
+    } while (FindNextFileA(hFind, &findData));
+    FindClose(hFind);
+  }
+  RemoveDirectoryA(strFolder.c_str());
+}
+
+// A scratch folder of its own for each test, removed afterwards.
+class WindowsPlatform : public testing::Test {
+ protected:
+  void SetUp() override {
+    char szTemp[MAX_PATH + 1];
+    DWORD dwLength = GetTempPathA(sizeof szTemp, szTemp);
+    ASSERT_GT(dwLength, 0u);
+    ASSERT_LT(dwLength, sizeof szTemp);
+    const testing::TestInfo* pInfo = testing::UnitTest::GetInstance()->current_test_info();
+    // Parameterised tests have a "/" in their names.
+    std::string strTestName = pInfo->name();
+    for (char& c : strTestName) {
+      if (c == '/') c = '-';
+    }
+    strRoot = std::string(szTemp) + "morvane-" + strTestName + "-" +
+              std::to_string(GetCurrentProcessId());
+    removeTree(strRoot);
+    ASSERT_TRUE(CreateDirectoryA(strRoot.c_str(), nullptr)) << strRoot;
+  }
+  void TearDown() override { removeTree(strRoot); }
+
+  std::string path(const std::string& strName) const { return strRoot + "\\" + strName; }
+
+  void writeFile(const std::string& strName, const std::string& strContent) {
+    HANDLE hFile = CreateFileA(path(strName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFile) << strName;
+    DWORD dwWritten = 0;
+    WriteFile(hFile, strContent.data(), static_cast<DWORD>(strContent.size()), &dwWritten,
+              nullptr);
+    CloseHandle(hFile);
+    ASSERT_EQ(strContent.size(), dwWritten);
+  }
+  void makeFolder(const std::string& strName) {
+    ASSERT_TRUE(CreateDirectoryA(path(strName).c_str(), nullptr)) << strName;
+  }
+  // Sets the attributes outright, so that tests do not depend on what the
+  // file system gives a new entry by default.
+  void setAttributes(const std::string& strName, DWORD dwAttributes) {
+    ASSERT_TRUE(SetFileAttributesA(path(strName).c_str(), dwAttributes)) << strName;
+  }
+  std::string readFile(const std::string& strName) {
+    HANDLE hFile = CreateFileA(path(strName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) return "<missing>";
+    char szBuffer[256];
+    DWORD dwRead = 0;
+    ReadFile(hFile, szBuffer, sizeof szBuffer, &dwRead, nullptr);
+    CloseHandle(hFile);
+    return std::string(szBuffer, dwRead);
+  }
+  DWORD attributesOf(const std::string& strName) {
+    return GetFileAttributesA(path(strName).c_str());
+  }
+  bool isFolder(const std::string& strName) {
+    DWORD dwAttributes = attributesOf(strName);
+    return dwAttributes != INVALID_FILE_ATTRIBUTES &&
+           (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
+
+  // Every entry but "." and "..", with its attributes; each must come once.
+  std::map<std::string, unsigned> enumerate(const std::string& strMask) {
+    std::map<std::string, unsigned> mapEntries;
+    platform::FolderEnumeration enumeration(strRoot + "\\" + strMask);
+    EXPECT_TRUE(enumeration.isOpen());
+    platform::FolderEntry entry;
+    while (enumeration.next(&entry)) {
+      if (entry.name == "." || entry.name == "..") continue;
+      EXPECT_EQ(0u, mapEntries.count(entry.name)) << entry.name << " delivered twice";
+      mapEntries[entry.name] = entry.attributes;
+    }
+    return mapEntries;
+  }
+
+  std::string strRoot;
+};
+
+TEST_F(WindowsPlatform, EnumerationGivesEveryEntryWithOnlyTheThreeAttributeBits) {
+  writeFile("plain.txt", "x");
+  writeFile("archived.txt", "x");
+  writeFile("system.sys", "x");
+  writeFile("hidden-readonly", "x");
+  makeFolder("folder");
+  makeFolder("system-folder");
+  setAttributes("plain.txt", FILE_ATTRIBUTE_NORMAL);
+  setAttributes("archived.txt", FILE_ATTRIBUTE_ARCHIVE);
+  setAttributes("system.sys", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+  setAttributes("hidden-readonly",
+                FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+  setAttributes("folder", FILE_ATTRIBUTE_ARCHIVE);
+  setAttributes("system-folder", FILE_ATTRIBUTE_SYSTEM);
+
+  // Not every file system keeps every bit as set (some report the archive
+  // bit on all files and on no folder), so each entry is compared with what
+  // the system reports for its path, reduced to the three bits.
+  std::map<std::string, unsigned> expected;
+  for (const char* pszName : {"plain.txt", "archived.txt", "system.sys", "hidden-readonly",
+                              "folder", "system-folder"}) {
+    expected[pszName] = attributesOf(pszName) &
+                        (kAttributeSystem | kAttributeDirectory | kAttributeArchive);
+  }
+  std::map<std::string, unsigned> mapEntries = enumerate("*.*");
+  EXPECT_EQ(expected, mapEntries);
+
+  // The bits every file system keeps; hidden and read-only never show.
+  EXPECT_EQ(kAttributeSystem | kAttributeArchive, mapEntries["system.sys"]);
+  EXPECT_EQ(kAttributeArchive, mapEntries["archived.txt"]);
+  EXPECT_EQ(kAttributeArchive, mapEntries["hidden-readonly"]);
+  EXPECT_EQ(0u, mapEntries["plain.txt"] & (kAttributeSystem | kAttributeDirectory));
+  EXPECT_EQ(kAttributeDirectory, mapEntries["folder"] & ~kAttributeArchive);
+  EXPECT_EQ(kAttributeDirectory | kAttributeSystem, mapEntries["system-folder"]);
+}
+
+TEST_F(WindowsPlatform, StarDotStarMaskTakesNamesWithoutADot) {
+  writeFile("no-extension", "");
+  writeFile("two.dots.txt", "");
+  writeFile(".starts-with-dot", "");
+  std::map<std::string, unsigned> mapEntries = enumerate("*.*");
+  EXPECT_EQ(3u, mapEntries.size());
+  EXPECT_EQ(1u, mapEntries.count("no-extension"));
+  EXPECT_EQ(1u, mapEntries.count("two.dots.txt"));
+  EXPECT_EQ(1u, mapEntries.count(".starts-with-dot"));
+}
+
+TEST_F(WindowsPlatform, NarrowerMaskSelectsMatchingNames) {
+  writeFile("a.txt", "");
+  writeFile("b.jpg", "");
+  writeFile("txt", "");
+  std::map<std::string, unsigned> mapEntries = enumerate("*.txt");
+  EXPECT_EQ(1u, mapEntries.size());
+  EXPECT_EQ(1u, mapEntries.count("a.txt"));
+}
+
+TEST_F(WindowsPlatform, EnumerationKeepsNameBytesAsTheyWereCreated) {
+  // Names are ANSI byte strings end to end: what the tool reads from a
+  // folder is exactly what it must hand back to rename.
+  const std::string strName = "caf\xE9 & 100% (1).txt";
+  writeFile(strName, "");
+  std::map<std::string, unsigned> mapEntries = enumerate("*.*");
+  ASSERT_EQ(1u, mapEntries.size());
+  EXPECT_EQ(strName, mapEntries.begin()->first);
+}
+
+TEST_F(WindowsPlatform, EmptyFolderDeliversNoEntryButDotAndDotDot) {
+  EXPECT_TRUE(enumerate("*.*").empty());
+}
+
+TEST_F(WindowsPlatform, MissingFolderCannotBeEnumerated) {
+  platform::FolderEnumeration enumeration(strRoot + "\\missing\\*.*");
+  EXPECT_FALSE(enumeration.isOpen());
+  platform::FolderEntry entry;
+  EXPECT_FALSE(enumeration.next(&entry));
+}
+
+TEST_F(WindowsPlatform, RenameDuringEnumerationStillDeliversEveryOtherEntryOnce) {
+  // The walk renames entries while their folder's enumeration is open.
+  for (const char* pszName : {"a", "b", "c", "d"}) writeFile(pszName, "");
+  platform::FolderEnumeration enumeration(strRoot + "\\*.*");
+  ASSERT_TRUE(enumeration.isOpen());
+  std::map<std::string, int> mapSeen;
+  platform::FolderEntry entry;
+  bool bRenamed = false;
+  while (enumeration.next(&entry)) {
+    ++mapSeen[entry.name];
+    if (!bRenamed && entry.name == "b") {
+      ASSERT_TRUE(platform::renameEntry(path("b"), path("renamed")));
+      bRenamed = true;
+    }
+  }
+  ASSERT_TRUE(bRenamed);
+  for (const char* pszName : {"a", "b", "c", "d"}) EXPECT_EQ(1, mapSeen[pszName]) << pszName;
+}
+
+TEST_F(WindowsPlatform, RenameMovesAFileAndAFolderWithItsContent) {
+  writeFile("old.txt", "content");
+  makeFolder("old-folder");
+  writeFile("old-folder\\inside", "kept");
+  EXPECT_TRUE(platform::renameEntry(path("old.txt"), path("new.txt")));
+  EXPECT_TRUE(platform::renameEntry(path("old-folder"), path("new-folder")));
+  EXPECT_EQ("content", readFile("new.txt"));
+  EXPECT_EQ("kept", readFile("new-folder\\inside"));
+  EXPECT_EQ("<missing>", readFile("old.txt"));
+  EXPECT_FALSE(isFolder("old-folder"));
+}
+
+TEST_F(WindowsPlatform, RenameTakesNamesWithBatchFileSpecialCharacters) {
+  writeFile("plain", "moved");
+  ASSERT_TRUE(platform::renameEntry(path("plain"), path("100% & more.txt")));
+  EXPECT_EQ("moved", readFile("100% & more.txt"));
+}
+
+struct TakenTargetCase {
+  const char* pszLabel;
+  bool bSourceIsFolder;
+  bool bTargetIsFolder;
+};
+
+void PrintTo(const TakenTargetCase& testCase, std::ostream* pStream) {
+  *pStream << testCase.pszLabel;
+}
+
+class RenameOntoTakenName : public WindowsPlatform,
+                            public testing::WithParamInterface<TakenTargetCase> {};
+
+TEST_P(RenameOntoTakenName, FailsAndLeavesBothEntriesIntact) {
+  const TakenTargetCase& testCase = GetParam();
+  if (testCase.bSourceIsFolder) {
+    makeFolder("source");
+    writeFile("source\\marker", "source content");
+  } else {
+    writeFile("source", "source content");
+  }
+  if (testCase.bTargetIsFolder) {
+    makeFolder("target");  // empty: a plain rename() would replace it
+  } else {
+    writeFile("target", "target content");
+  }
+
+  EXPECT_FALSE(platform::renameEntry(path("source"), path("target")));
+
+  EXPECT_EQ(testCase.bSourceIsFolder, isFolder("source"));
+  EXPECT_EQ(testCase.bTargetIsFolder, isFolder("target"));
+  EXPECT_EQ("source content", readFile(testCase.bSourceIsFolder ? "source\\marker" : "source"));
+  if (!testCase.bTargetIsFolder) {
+    EXPECT_EQ("target content", readFile("target"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKindOfEntry, RenameOntoTakenName,
+    testing::Values(TakenTargetCase{"FileOntoFile", false, false},
+                    TakenTargetCase{"FileOntoFolder", false, true},
+                    TakenTargetCase{"FolderOntoFile", true, false},
+                    TakenTargetCase{"FolderOntoEmptyFolder", true, true}),
+    [](const testing::TestParamInfo<TakenTargetCase>& info) {
+      return std::string(info.param.pszLabel);
+    });
+
+TEST_F(WindowsPlatform, RenameOfMissingEntryFails) {
+  EXPECT_FALSE(platform::renameEntry(path("missing"), path("anything")));
+  EXPECT_EQ("<missing>", readFile("anything"));
+}
+
+TEST_F(WindowsPlatform, RenameIntoMissingFolderFails) {
+  writeFile("file", "stays");
+  EXPECT_FALSE(platform::renameEntry(path("file"), path("missing\\file")));
+  EXPECT_EQ("stays", readFile("file"));
+}
+
+TEST_F(WindowsPlatform, FileExistsOnlyForAnExistingFile) {
+  writeFile("file.txt", "");
+  makeFolder("folder");
+  setAttributes("file.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_TRUE(platform::fileExists(path("file.txt")));
+  EXPECT_FALSE(platform::fileExists(path("folder")));
+  EXPECT_FALSE(platform::fileExists(path("missing.txt")));
+  EXPECT_FALSE(platform::fileExists(path("missing\\file.txt")));
+  EXPECT_FALSE(platform::fileExists(""));
+}
+
+TEST(WindowsSystemFolders, AreTheWindowsAndTheSystemDirectory) {
+  // The system's own record of its folder, read independently of the calls
+  // under test.
+  char szRoot[MAX_PATH + 1];
+  DWORD dwLength = GetEnvironmentVariableA("SystemRoot", szRoot, sizeof szRoot);
+  ASSERT_GT(dwLength, 0u);
+  ASSERT_LT(dwLength, sizeof szRoot);
+
+  std::vector<std::string> vecPaths = platform::systemFolderPaths();
+  ASSERT_EQ(2u, vecPaths.size());
+  EXPECT_TRUE(equalsIgnoringCase(szRoot, vecPaths[0])) << vecPaths[0];
+  EXPECT_TRUE(equalsIgnoringCase(vecPaths[0] + "\\system32", vecPaths[1])) << vecPaths[1];
+}
+
+TEST(WindowsSystemFolders, WindowsDirectoryIsAnEnumerableFolderHoldingTheSystemDirectory) {
+  std::vector<std::string> vecPaths = platform::systemFolderPaths();
+  ASSERT_EQ(2u, vecPaths.size());
+  platform::FolderEnumeration enumeration(vecPaths[0] + "\\*.*");
+  ASSERT_TRUE(enumeration.isOpen());
+  platform::FolderEntry entry;
+  bool bFoundSystem32 = false;
+  while (enumeration.next(&entry)) {
+    if (!equalsIgnoringCase(entry.name, "system32")) continue;
+    bFoundSystem32 = true;
+    EXPECT_TRUE(entry.attributes & kAttributeDirectory);
+  }
+  EXPECT_TRUE(bFoundSystem32);
+}
+
+TEST(WindowsClock, CountsWholeSecondsSinceTheUnixEpoch) {
+  // The system time as a FILETIME counts 100 ns steps from 1601; the clock
+  // under test must agree with it to the second, not be in another unit or
+  // zone.
+  const unsigned long long kEpochOffset = 116444736000000000ULL;
+  FILETIME fileTime;
+  GetSystemTimeAsFileTime(&fileTime);
+  unsigned long long nSteps =
+      (static_cast<unsigned long long>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
+  long long nExpected = static_cast<long long>((nSteps - kEpochOffset) / 10000000ULL);
+  long long nActual = platform::wallClockSeconds();
+  EXPECT_LE(nExpected, nActual);
+  EXPECT_LE(nActual, nExpected + 2);
+}
+
+TEST(WindowsClock, AdvancesWithElapsedTime) {
+  long long nStart = platform::wallClockSeconds();
+  Sleep(1100);
+  long long nElapsed = platform::wallClockSeconds() - nStart;
+  EXPECT_GE(nElapsed, 1);
+  EXPECT_LE(nElapsed, 3);
+}
+
+// Starts this test binary again in key-probe mode as a process with no
+// console and NUL as standard input, and returns what the probe printed.
+// A probe that does not finish within the time limit is ended and reported,
+// so a read that blocks fails the test instead of hanging it.
+std::string runKeyProbeWithoutConsole(const char* pszMode) {
+  char szProgram[MAX_PATH + 1];
+  DWORD dwLength = GetModuleFileNameA(nullptr, szProgram, sizeof szProgram);
+  if (dwLength == 0 || dwLength >= sizeof szProgram) return "<no program path>";
+
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  HANDLE hNul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            &inheritable, OPEN_EXISTING, 0, nullptr);
+  HANDLE hReadPipe = nullptr;
+  HANDLE hWritePipe = nullptr;
+  if (hNul == INVALID_HANDLE_VALUE || !CreatePipe(&hReadPipe, &hWritePipe, &inheritable, 0)) {
+    return "<no pipe>";
+  }
+  SetHandleInformation(hReadPipe, HANDLE_FLAG_INHERIT, 0);
+
+  STARTUPINFOA startupInfo;
+  std::memset(&startupInfo, 0, sizeof startupInfo);
+  startupInfo.cb = sizeof startupInfo;
+  startupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startupInfo.hStdInput = hNul;
+  startupInfo.hStdOutput = hWritePipe;
+  startupInfo.hStdError = hWritePipe;
+  std::string strCommand =
+      std::string("\"") + szProgram + "\" " + kKeyProbeArgument + " " + pszMode;
+  PROCESS_INFORMATION processInfo;
+  BOOL bStarted = CreateProcessA(szProgram, &strCommand[0], nullptr, nullptr, TRUE,
+                                 DETACHED_PROCESS, nullptr, nullptr, &startupInfo, &processInfo);
+  CloseHandle(hWritePipe);
+  CloseHandle(hNul);
+  if (!bStarted) {
+    CloseHandle(hReadPipe);
+    return "<not started>";
+  }
+
+  std::string strResult;
+  if (WaitForSingleObject(processInfo.hProcess, 10000) != WAIT_OBJECT_0) {
+    TerminateProcess(processInfo.hProcess, 1);
+    WaitForSingleObject(processInfo.hProcess, 5000);
+    strResult = "<timed out>";
+  } else {
+    char szBuffer[64];
+    DWORD dwRead = 0;
+    while (ReadFile(hReadPipe, szBuffer, sizeof szBuffer, &dwRead, nullptr) && dwRead > 0) {
+      strResult.append(szBuffer, dwRead);
+    }
+  }
+  CloseHandle(hReadPipe);
+  CloseHandle(processInfo.hThread);
+  CloseHandle(processInfo.hProcess);
+  return strResult;
+}
+
+TEST(WindowsKeysWithoutConsole, ReadWithEchoReportsNoKeyAtOnce) {
+  EXPECT_EQ(std::to_string(platform::kNoKey), runKeyProbeWithoutConsole("echo"));
+}
+
+TEST(WindowsKeysWithoutConsole, ReadWithoutEchoReportsNoKeyAtOnce) {
+  EXPECT_EQ(std::to_string(platform::kNoKey), runKeyProbeWithoutConsole("no-echo"));
+}
+
+// Key-probe mode: one read of the kind named by pszMode, its result printed.
+int runKeyProbe(const char* pszMode) {
+  int nKey = std::strcmp(pszMode, "echo") == 0 ? platform::readKeyWithEcho()
+                                                : platform::readKeyNoEcho();
+  std::printf("%d", nKey);
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], kKeyProbeArgument) == 0) return runKeyProbe(argv[2]);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
