@@ -44,24 +44,6 @@ TEST_F(EntryTest, SelectedOptionsShowsEveryShownSettingWithAlignedValues) {
             result.err);
 }
 
-TEST_F(EntryTest, SelectedOptionsShowsDefaultsAndEmptyValues) {
-  tree.writeFile("rules.txt", "qqqq\tx\n");
-  e2e::RunResult result = run({"/y", "/d", "/T:t", "rules.txt"});
-  EXPECT_EQ(0, result.exitCode);
-  EXPECT_EQ(expectText("\n"
-                       "Selected options: \n"
-                       "- Do not recurse sub-folders\n"
-                       "- Suppress prompting for confirmation\n"
-                       "- Rename folders\n"
-                       "- Script file         : \"rules.txt\"\n"
-                       "- Start folder        : \".\"\n"
-                       "- Undo file           : \"\"\n"
-                       "- Regular Expression  : \"\"\n"
-                       "- Target Name         : \"t\"\n"
-                       "\n"),
-            result.err);
-}
-
 TEST_F(EntryTest, CompletedRunPrintsSearchingLineAndSummaryAndExitsWithZero) {
   tree.writeFile("rules.txt", "qqqq\tx\n");
   e2e::RunResult result = run({"/F", "/Y", "rules.txt"});

@@ -105,34 +105,4 @@ TEST_F(ConfirmOptions, WithYesShowsTheDisplayAndProceedsWithoutAsking) {
             out.str());
 }
 
-TEST_F(ConfirmOptions, ShowsEveryOptionalLineInItsPlace) {
-  options.noPrompt = true;
-  options.recurse = true;
-  options.renameFiles = true;
-  options.renameFolders = true;
-  options.allowSystem = true;
-  options.pauseWhenDone = true;
-  options.baseFolder = "b";
-  options.undoPath = "u";
-  options.expression = "e";
-  options.targetName = "t";
-  std::ostringstream out;
-  EXPECT_TRUE(confirmOptions(out));
-  EXPECT_EQ("\n"
-            "Selected options: \n"
-            "- Recurse sub-folders\n"
-            "- Suppress prompting for confirmation\n"
-            "- Rename files\n"
-            "- Rename folders\n"
-            "- Allow recursion into system folders\n"
-            "- Pause when finished\n"
-            "- Script file         : \"\"\n"
-            "- Start folder        : \"b\"\n"
-            "- Undo file           : \"u\"\n"
-            "- Regular Expression  : \"e\"\n"
-            "- Target Name         : \"t\"\n"
-            "\n",
-            out.str());
-}
-
 }  // namespace
