@@ -54,7 +54,14 @@ TargetPlatform describeTarget() {
   target.undoFlavor = target.bWindows ? "batch" : "shell";
   std::istringstream runner(environmentOr("MORVANE_E2E_RUNNER", ""));
   for (std::string strWord; runner >> strWord;) target.vecLaunch.push_back(strWord);
-  target.vecLaunch.push_back(environmentOr("MORVANE_E2E_PROGRAM", MORVANE_E2E_DEFAULT_PROGRAM));
+  // The program starts in a temporary working folder, so a relative path
+  // is made absolute here, against the folder the tests were started in.
+  std::string strProgram = environmentOr("MORVANE_E2E_PROGRAM", MORVANE_E2E_DEFAULT_PROGRAM);
+  if (strProgram[0] != '/' && strProgram.find('/') != std::string::npos) {
+    char szCwd[4096];
+    if (getcwd(szCwd, sizeof szCwd) != nullptr) strProgram = std::string(szCwd) + "/" + strProgram;
+  }
+  target.vecLaunch.push_back(strProgram);
   return target;
 }
 
