@@ -7,6 +7,8 @@
 // natively and of a few tenths of a second under wine.
 #include "tests/e2e/e2e_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pty.h>
@@ -174,6 +176,19 @@ void readInto(const std::string& strFolder, const std::string& strPrefix,
   closedir(pDir);
 }
 
+// A launcher such as wine prepares itself on its first start (and says so
+// on standard error); one throw-away run before the tests keeps that out of
+// the texts they compare.
+class LauncherWarmUp : public testing::Environment {
+ public:
+  void SetUp() override {
+    if (targetPlatform().vecLaunch.size() > 1) runMorvane({}, "/tmp", 120);
+  }
+};
+
+const testing::Environment* const pWarmUp =
+    testing::AddGlobalTestEnvironment(new LauncherWarmUp);
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -243,7 +258,11 @@ PtySession::PtySession(const std::vector<std::string>& vecArgs, const std::strin
   // forkpty gives the child a new session with the terminal as its
   // controlling terminal, which is where the program reads its keys.
   nPid_ = forkpty(&nMasterFd_, nullptr, nullptr, &size);
-  if (nPid_ == 0) execProgram(vecArgs, strWorkDir, strOutputDir_, !bStdinFromTerminal);
+  if (nPid_ == 0) {
+    // The keys sent are an xterm's; a console emulator decodes them by TERM.
+    setenv("TERM", "xterm", 1);
+    execProgram(vecArgs, strWorkDir, strOutputDir_, !bStdinFromTerminal);
+  }
   if (nPid_ < 0) {
     bExited_ = true;
     return;

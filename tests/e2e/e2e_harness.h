@@ -64,9 +64,11 @@ RunResult runMorvane(const std::vector<std::string>& vecArgs, const std::string&
 class PtySession {
  public:
   // With bStdinFromTerminal false, standard input is /dev/null, proving that
-  // keys come from the terminal itself.
+  // keys come from the terminal itself; that is the native default. Wine
+  // takes its console's input from standard input, so there it defaults to
+  // the terminal.
   PtySession(const std::vector<std::string>& vecArgs, const std::string& strWorkDir,
-             bool bStdinFromTerminal = false);
+             bool bStdinFromTerminal = targetPlatform().bWindows);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

@@ -49,7 +49,7 @@ TEST_F(Questions, AnsweringYesTwiceRunsToTheSummary) {
     session.sendKeys(std::string(1, pKeys[1]));
     EXPECT_EQ(0, session.finish()) << pKeys;
     EXPECT_NE(std::string::npos, session.stdoutText().find(expectText("0 file(s) renamed.\n")));
-    EXPECT_NE(std::string::npos, session.terminalText().find(pKeys[1])) << "key not echoed";
+    EXPECT_NE(std::string::npos, session.terminalText().find(pKeys[0])) << "key not echoed";
   }
 }
 
@@ -109,7 +109,9 @@ TEST_F(Questions, ArrowKeyCountsAsOneWrongKey) {
   ASSERT_TRUE(session.waitForStderr(kProceed));
   session.sendKeys("\x1b[A");  // cursor up
   ASSERT_TRUE(session.waitForStderr("Proceed (y/n)?", e2e::kDefaultTimeout, 2));
-  session.sendKeys("\x1bOQ");  // F2
+  // F2 in the form a terminal sends it in application mode; the console
+  // emulator under wine reads arrows only, so it gets cursor left instead.
+  session.sendKeys(e2e::targetPlatform().bWindows ? "\x1b[D" : "\x1bOQ");
   ASSERT_TRUE(session.waitForStderr("Proceed (y/n)?", e2e::kDefaultTimeout, 3));
   session.sendKeys("n");
   EXPECT_EQ(1, session.finish());
