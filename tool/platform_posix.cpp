@@ -228,7 +228,7 @@ struct sigaction actionOldInt, actionOldTerm;
 int nPendingSecondCode = kNoKey;
 
 constexpr int kExtendedKeyLead = 224;
-// Codes for keys the table below does not know; neither is 'Y' nor 'N'.
+// The second code of every key secondCodeFor does not know; not 'Y' or 'N'.
 constexpr int kOtherExtendedKey = 134;
 
 void restoreOnSignal(int nSignal) {
