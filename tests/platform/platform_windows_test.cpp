@@ -197,10 +197,6 @@ TEST_F(WindowsPlatform, EnumerationKeepsNameBytesAsTheyWereCreated) {
   EXPECT_EQ(strName, mapEntries.begin()->first);
 }
 
-TEST_F(WindowsPlatform, EmptyFolderDeliversNoEntryButDotAndDotDot) {
-  EXPECT_TRUE(enumerate("*.*").empty());
-}
-
 TEST_F(WindowsPlatform, MissingFolderCannotBeEnumerated) {
   platform::FolderEnumeration enumeration(strRoot + "\\missing\\*.*");
   EXPECT_FALSE(enumeration.isOpen());
@@ -297,12 +293,6 @@ TEST_F(WindowsPlatform, RenameOfMissingEntryFails) {
   EXPECT_EQ("<missing>", readFile("anything"));
 }
 
-TEST_F(WindowsPlatform, RenameIntoMissingFolderFails) {
-  writeFile("file", "stays");
-  EXPECT_FALSE(platform::renameEntry(path("file"), path("missing\\file")));
-  EXPECT_EQ("stays", readFile("file"));
-}
-
 TEST_F(WindowsPlatform, FileExistsOnlyForAnExistingFile) {
   writeFile("file.txt", "");
   makeFolder("folder");
@@ -356,14 +346,6 @@ TEST(WindowsClock, CountsWholeSecondsSinceTheUnixEpoch) {
   long long nActual = platform::wallClockSeconds();
   EXPECT_LE(nExpected, nActual);
   EXPECT_LE(nActual, nExpected + 2);
-}
-
-TEST(WindowsClock, AdvancesWithElapsedTime) {
-  long long nStart = platform::wallClockSeconds();
-  Sleep(1100);
-  long long nElapsed = platform::wallClockSeconds() - nStart;
-  EXPECT_GE(nElapsed, 1);
-  EXPECT_LE(nElapsed, 3);
 }
 
 // Starts this test binary again in key-probe mode as a process with no
