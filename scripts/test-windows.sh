@@ -87,7 +87,9 @@ fi
 
 step_start=$SECONDS
 echo "== Windows stage: unit tests under Wine"
-ctest --test-dir "$windows_build_dir" --output-on-failure --timeout 600 -j "$(nproc)"
+# Standard input is closed: given a terminal there, Wine would open a console
+# on it for every test program and take the terminal over.
+ctest --test-dir "$windows_build_dir" --output-on-failure --timeout 600 -j "$(nproc)" </dev/null
 echo "   ($((SECONDS - step_start)) s)"
 
 step_start=$SECONDS

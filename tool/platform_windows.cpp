@@ -11,10 +11,11 @@
 //
 // The one addition is the console check before a key read. A process started
 // without a console (a service, a pipe, a CI job with no terminal) has no
-// console input for _getch to read, and depending on the run-time it then
-// either reports end of input or waits forever; the tool must instead answer
-// its questions with "no key" at once, so the read is only attempted when the
-// console input buffer can actually be opened.
+// console input for _getch to read. The run-time this program is linked with
+// then reports end of input, but that is its own choice rather than a
+// documented promise, and a read that waited instead would leave a question
+// hanging forever; so the read is only attempted when the console input
+// buffer can actually be opened, and "no key" is the answer otherwise.
 #include "tool/platform.h"
 
 #include <conio.h>
