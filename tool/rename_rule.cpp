@@ -16,7 +16,6 @@
 #include "tool/rename_rule.h"
 
 #include <iostream>
-#include <new>
 
 namespace {
 
@@ -40,17 +39,6 @@ RenameRule::RenameRule() : pattern(0) {}
 
 RenameRule::RenameRule(const RenameRule& other)
     : patternText(other.patternText), pattern(0), newName(other.newName) {}
-
-RenameRule& RenameRule::operator=(const RenameRule& other) {
-  if (this == &other) return *this;
-  patternText = other.patternText;
-  newName = other.newName;
-  // A Pattern can neither be copied nor reset, so the old one is destroyed
-  // and a fresh, uncompiled one is built in its place, as for a copy.
-  pattern.~Pattern();
-  new (&pattern) Pattern(0);
-  return *this;
-}
 
 PatternError addRule(RuleList& rules, const std::string& patternText,
                      const std::string& targetName) {

@@ -15,7 +15,9 @@
 struct RenameRule {
   RenameRule();
   RenameRule(const RenameRule& other);
-  RenameRule& operator=(const RenameRule& other);
+  // A compiled pattern can be neither copied nor reset, so a rule is never
+  // assigned; the list only ever appends and removes.
+  RenameRule& operator=(const RenameRule& other) = delete;
 
   std::string patternText;
   Pattern pattern;  // end-of-text byte 0

@@ -178,20 +178,6 @@ TEST(RenameRuleCopy, CarriesTextsButAFreshUncompiledPattern) {
   EXPECT_FALSE(matches(copy, "abc"));
 }
 
-TEST(RenameRuleAssignment, DiscardsTheCompiledPatternOfTheTarget) {
-  RuleList rules;
-  addRule(rules, "abc", "1");
-  addRule(rules, "def", "2");
-  rules.back() = rules.front();
-  EXPECT_EQ(rules.back().patternText, "abc");
-  EXPECT_EQ(rules.back().newName, "1");
-  EXPECT_FALSE(matches(rules.back(), "def"));
-  EXPECT_FALSE(matches(rules.back(), "abc"));
-  // A fresh pattern compiles like any other.
-  EXPECT_EQ(rules.back().pattern.compile("abc").location, 0);
-  EXPECT_TRUE(matches(rules.back(), "abc"));
-}
-
 // ---- reportBadExpression --------------------------------------------------
 
 TEST(ReportBadExpression, WritesOneLineWithoutTheMessagesTrailingSpace) {
