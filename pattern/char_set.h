@@ -52,6 +52,17 @@ class CharSet {
   }
   bool operator!=(const CharSet& other) const { return !(*this == other); }
 
+  // True when this set comes before `other` in the order described at
+  // CharSetLess: the lowest byte that only one of the two holds decides, and
+  // the set that lacks it is the smaller. Word by word, lowest bit first.
+  bool orderedBefore(const CharSet& other) const {
+    for (int i = 0; i < 4; ++i) {
+      uint64_t nDiffer = words_[i] ^ other.words_[i];
+      if (nDiffer != 0) return (other.words_[i] & (nDiffer & (~nDiffer + 1))) != 0;
+    }
+    return false;
+  }
+
  private:
   static uint64_t bit(unsigned nPos) { return uint64_t{1} << (nPos & 63); }
 
@@ -63,13 +74,7 @@ class CharSet {
 // one set holds and the other lacks, the set that lacks it is the smaller.
 // (Disjoint sets therefore come in order of descending smallest member.)
 struct CharSetLess {
-  bool operator()(const CharSet& a, const CharSet& b) const {
-    for (unsigned nPos = 0; nPos < 256; ++nPos) {
-      bool bInA = a.test(nPos);
-      if (bInA != b.test(nPos)) return !bInA;
-    }
-    return false;
-  }
+  bool operator()(const CharSet& a, const CharSet& b) const { return a.orderedBefore(b); }
 };
 
 #endif  // MORVANE_PATTERN_CHAR_SET_H_
