@@ -48,23 +48,32 @@ NfaState* PatternParser::makeSetFragment(CharSet set) {
 // each time, and allocating fresh arrays of that size for every walk costs
 // more than the walk itself. The result is valid until the next walk.
 const std::vector<NfaState*>& PatternParser::walkFrom(NfaState* a) {
+  // The pending stack is handled through a raw pointer into walkPending,
+  // which is only ever grown: this loop runs a quadratic number of times on
+  // long patterns, and container calls per step would dominate it in
+  // unoptimised and instrumented builds.
   walkOrder.clear();
-  walkPending.clear();
   visited.startWalk();
-  walkPending.push_back(a);
-  while (!walkPending.empty()) {
-    NfaState* pState = walkPending.back();
-    walkPending.pop_back();
+  if (walkPending.empty()) walkPending.resize(64);
+  NfaState** ppPending = walkPending.data();
+  size_t nPending = 0;
+  ppPending[nPending++] = a;
+  while (nPending != 0) {
+    NfaState* pState = ppPending[--nPending];
     if (!visited.mark(pState->id)) continue;
     walkOrder.push_back(pState);
+    const NfaTransition* pFirst = pState->transitions.data();
+    const NfaTransition* pTransition = pFirst + pState->transitions.size();
+    size_t nNeeded = nPending + static_cast<size_t>(pTransition - pFirst);
+    if (nNeeded > walkPending.size()) {
+      walkPending.resize(2 * nNeeded);
+      ppPending = walkPending.data();
+    }
     // Pushed last to first, so the first transition's target is entered
     // next and its whole subtree before the second one: the order in which
     // a recursive walk enters states. A target already entered by then is
     // skipped when it is popped.
-    const std::vector<NfaTransition>& vecTransitions = pState->transitions;
-    for (size_t i = vecTransitions.size(); i-- > 0;) {
-      walkPending.push_back(vecTransitions[i].target);
-    }
+    while (pTransition != pFirst) ppPending[nPending++] = (--pTransition)->target;
   }
   return walkOrder;
 }
@@ -93,12 +102,17 @@ std::vector<std::pair<NfaState*, NfaTransition>> PatternParser::transitionsIntoA
 NfaState* PatternParser::concatenate(NfaState* a, NfaState* b) {
   // One walk gathers both what the transitions into accepting states and
   // the accepting states would yield; both are complete before any change.
+  // Raw pointers again, as in walkFrom: this scan runs as often as the walk.
   std::vector<std::pair<NfaState*, NfaTransition>> vecIntoAccepting;
   std::vector<NfaState*> vecAccepting;
-  for (NfaState* pState : walkFrom(a)) {
+  const std::vector<NfaState*>& vecStates = walkFrom(a);
+  NfaState* const* ppEnd = vecStates.data() + vecStates.size();
+  for (NfaState* const* ppState = vecStates.data(); ppState != ppEnd; ++ppState) {
+    NfaState* pState = *ppState;
     if (pState->accepting) vecAccepting.push_back(pState);
-    for (const NfaTransition& transition : pState->transitions) {
-      if (transition.target->accepting) vecIntoAccepting.emplace_back(pState, transition);
+    const NfaTransition* pEnd = pState->transitions.data() + pState->transitions.size();
+    for (const NfaTransition* pCur = pState->transitions.data(); pCur != pEnd; ++pCur) {
+      if (pCur->target->accepting) vecIntoAccepting.emplace_back(pState, *pCur);
     }
   }
   bool bBothAccepting = a->accepting && b->accepting;
@@ -106,8 +120,8 @@ NfaState* PatternParser::concatenate(NfaState* a, NfaState* b) {
     pair.first->transitions.push_back(NfaTransition{pair.second.set, b});
   }
   if (a->accepting) {
-    // Copy first: b may be a itself only in hand-built graphs, and copying
-    // from a vector that grows while it is read would be undefined.
+    // Copied first: were b the same state as a, inserting a's transitions
+    // into a would read the vector while it grows.
     std::vector<NfaTransition> vecFromB = b->transitions;
     a->transitions.insert(a->transitions.end(), vecFromB.begin(), vecFromB.end());
   }
