@@ -60,16 +60,16 @@ TokenKind PatternLexer::next() {
   tokenStart = cursor;
   unsigned char c = static_cast<unsigned char>(*cursor);
   unsigned char cNext = c == 0 ? 0 : static_cast<unsigned char>(cursor[1]);
-  TokenKind kind = TokSet;
+  TokenKind tokKind = TokSet;
   switch (c) {
-    case 0: kind = TokEnd; break;  // stays on the zero: TokEnd from now on
-    case '(': kind = TokOpen; ++cursor; break;
-    case ')': kind = TokClose; ++cursor; break;
-    case '*': kind = TokStar; ++cursor; break;
-    case '+': kind = TokPlus; ++cursor; break;
-    case '?': kind = TokQuestion; ++cursor; break;
-    case '|': kind = TokBar; ++cursor; break;
-    case '=': kind = TokEquals; ++cursor; break;
+    case 0: tokKind = TokEnd; break;  // stays on the zero: TokEnd from now on
+    case '(': tokKind = TokOpen; ++cursor; break;
+    case ')': tokKind = TokClose; ++cursor; break;
+    case '*': tokKind = TokStar; ++cursor; break;
+    case '+': tokKind = TokPlus; ++cursor; break;
+    case '?': tokKind = TokQuestion; ++cursor; break;
+    case '|': tokKind = TokBar; ++cursor; break;
+    case '=': tokKind = TokEquals; ++cursor; break;
     case '.':
       currentSet = CharSet().complemented();
       ++cursor;
@@ -78,10 +78,10 @@ TokenKind PatternLexer::next() {
     default:
       if (c == '$' && (isLetter(cNext) || cNext == '_')) {
         readIdentifier();
-        kind = TokIdent;
+        tokKind = TokIdent;
       } else if (c == '\\' && cNext == 'i') {
         cursor += 2;
-        kind = TokIgnoreCase;
+        tokKind = TokIgnoreCase;
       } else {
         bool bIsEscape = false;
         currentSet = CharSet();
@@ -89,8 +89,8 @@ TokenKind PatternLexer::next() {
       }
       break;
   }
-  currentToken = kind;
-  return kind;
+  currentToken = tokKind;
+  return tokKind;
 }
 
 void PatternLexer::readIdentifier() {
