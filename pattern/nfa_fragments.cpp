@@ -197,7 +197,6 @@ NfaState* PatternParser::instantiate(NfaState* a) {
   NfaState* pCopy = copyFragment(a);
   std::vector<NfaState*> vecCopies = walkFrom(pCopy);
   std::sort(vecCopies.begin(), vecCopies.end(), std::less<NfaState*>());
-  allStates.reserve(allStates.size() + vecCopies.size());
   for (NfaState* pState : vecCopies) {
     pState->id = nextStateId();
     allStates.push_back(pState);

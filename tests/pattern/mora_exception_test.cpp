@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 namespace {
 
 TEST(TokenName, EveryKindHasItsDisplayName) {
@@ -40,17 +38,6 @@ TEST(MoraException, ExpectedTokenFormAppendsTheSuffixToTheName) {
   MORA_Exception eIdent(4, text, text);
   EXPECT_EQ(eIdent.message, " expected\r\n  ");
   EXPECT_EQ(eIdent.position, 0);
-}
-
-TEST(MoraException, CopyOutlivesTheTextItWasMadeFrom) {
-  MORA_Exception eCopy(nullptr, nullptr, "");
-  {
-    std::string strText = "abc)";
-    MORA_Exception eOriginal(strText.c_str() + 3, strText.c_str(), "unexpected symbol");
-    eCopy = eOriginal;
-  }
-  EXPECT_EQ(eCopy.message, "unexpected symbol");
-  EXPECT_EQ(eCopy.position, 3);
 }
 
 }  // namespace

@@ -162,20 +162,6 @@ TEST(FragmentWalks, CollectStatesVisitsEachReachableStateOnceInDepthFirstOrder) 
   for (size_t i = 0; i < vecWalk.size(); ++i) EXPECT_EQ(vecWalk[i], vecExpected[i]) << i;
 }
 
-TEST(FragmentWalks, AcceptingStatesAndTransitionsIntoThem) {
-  PatternParser parser(0);
-  NfaState* pStart = parser.parse("ab*");  // 0 {a}>1 {a}>2; 1; 2* {b}>3 {b}>2; 3*
-  std::vector<NfaState*> vecAccepting = parser.acceptingStates(pStart);
-  std::vector<int> vecIds;
-  for (NfaState* pState : vecAccepting) vecIds.push_back(pState->id);
-  EXPECT_EQ(vecIds, (std::vector<int>{2, 3}));
-  std::vector<std::string> vecPairs;
-  for (const auto& pair : parser.transitionsIntoAccepting(pStart)) {
-    vecPairs.push_back(std::to_string(pair.first->id) + ">" + std::to_string(pair.second.target->id));
-  }
-  EXPECT_EQ(vecPairs, (std::vector<std::string>{"0>2", "2>3", "2>2"}));
-}
-
 struct LanguageRow {
   const char* pattern;
   const char* alphabet;

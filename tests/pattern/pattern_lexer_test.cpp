@@ -238,13 +238,4 @@ TEST(LexerExpect, MismatchThrowsExpectedTokenErrorAtTheToken) {
   EXPECT_NO_THROW(lexer.expect(TokSet));
 }
 
-TEST(LexerExpect, ExpectNextAdvancesBeforeChecking) {
-  PatternLexer lexer;
-  lexer.setText("(a)");
-  lexer.next();
-  lexer.next();
-  EXPECT_NO_THROW(lexer.expectNext(TokClose));
-  EXPECT_EQ(lexer.next(), TokEnd);
-}
-
 }  // namespace

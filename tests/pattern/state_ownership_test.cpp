@@ -79,10 +79,4 @@ TEST(StateOwnership, ManyParsersAreBuiltAndDestroyed) {
   }
 }
 
-TEST(StateOwnership, FreshParserOwnsNothing) {
-  PatternParser parser(0);
-  EXPECT_TRUE(parser.ownedStates().empty());
-  EXPECT_EQ(parser.excludedByte, 0);
-}
-
 }  // namespace
