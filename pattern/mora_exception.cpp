@@ -32,8 +32,8 @@ std::string tokenName(int kind) {
 }
 
 MORA_Exception::MORA_Exception(const char* pTokenStart, const char* pTextStart,
-                               std::string message)
-    : message(std::move(message)), position(static_cast<int>(pTokenStart - pTextStart)) {}
+                               std::string strMessage)
+    : message(std::move(strMessage)), position(static_cast<int>(pTokenStart - pTextStart)) {}
 
 MORA_Exception::MORA_Exception(int kind, const char* pTokenStart, const char* pTextStart)
     : message(tokenName(kind) + " expected\r\n  "),

@@ -26,8 +26,8 @@ static_assert(kElementStartMask == 3076, "the element start kinds changed");
 
 }  // namespace
 
-PatternParser::PatternParser(unsigned char excludedByte)
-    : excludedByte(excludedByte),
+PatternParser::PatternParser(unsigned char cExcludedByte)
+    : excludedByte(cExcludedByte),
       elementStartMask(kElementStartMask),
       nextFreeStateId(0),
       groupDepth(0) {}
