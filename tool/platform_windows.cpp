@@ -21,6 +21,7 @@
 #include <conio.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <ctime>
 
 namespace platform {
