@@ -8,40 +8,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Debian packages the build and the tests need, each with the file or command
-# that shows it is already there. apt-get runs only when something is missing.
-packages=(
-  "cmake:cmake"
-  "ninja-build:ninja"
-  "g++:g++"
-  "googletest:/usr/src/googletest/CMakeLists.txt"
+# Debian packages the native build and its tests need, each with the command
+# or file that shows it is there.
+scripts/install-missing.sh \
+  "cmake:cmake" \
+  "ninja-build:ninja" \
+  "g++:g++" \
+  "googletest:/usr/src/googletest/CMakeLists.txt" \
   "valgrind:valgrind"
-  # The Windows stage adds its packages here.
-)
-
-missing=()
-for entry in "${packages[@]}"; do
-  package=${entry%%:*}
-  probe=${entry#*:}
-  if [[ $probe == /* ]]; then
-    [[ -e $probe ]] || missing+=("$package")
-  else
-    command -v "$probe" >/dev/null 2>&1 || missing+=("$package")
-  fi
-done
-
-if ((${#missing[@]} > 0)); then
-  echo "Installing: ${missing[*]}"
-  sudo=()
-  if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update </dev/null
-  "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
-fi
 
 # Native Linux build and tests.
 cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux
 
-# Windows stage: cross build and tests under wine go here.
+# Windows stage: morvane.exe cross-built with mingw-w64, its unit tests and the
+# same end-to-end suite run under Wine. It installs its own packages.
+bash scripts/test-windows.sh

@@ -22,34 +22,15 @@ windows_build_dir=${MORVANE_WINDOWS_BUILD_DIR:-$source_dir/build/windows}
 native_build_dir=${MORVANE_NATIVE_BUILD_DIR:-$source_dir/build/linux}
 
 # Debian packages of this stage, each with the command or file that shows it
-# is there; apt-get runs only when something is missing.
-packages=(
-  "cmake:cmake"
-  "ninja-build:ninja"
-  "g++:g++"
-  "googletest:/usr/src/googletest/CMakeLists.txt"
-  "g++-mingw-w64-x86-64:x86_64-w64-mingw32-g++-posix"
-  "wine:wine"
+# is there.
+scripts/install-missing.sh \
+  "cmake:cmake" \
+  "ninja-build:ninja" \
+  "g++:g++" \
+  "googletest:/usr/src/googletest/CMakeLists.txt" \
+  "g++-mingw-w64-x86-64:x86_64-w64-mingw32-g++-posix" \
+  "wine:wine" \
   "wine64:/usr/lib/wine/wine64"
-)
-missing=()
-for entry in "${packages[@]}"; do
-  package=${entry%%:*}
-  probe=${entry#*:}
-  if [[ $probe == /* ]]; then
-    [[ -e $probe ]] || missing+=("$package")
-  else
-    command -v "$probe" >/dev/null 2>&1 || missing+=("$package")
-  fi
-done
-if ((${#missing[@]} > 0)); then
-  echo "Installing: ${missing[*]}"
-  sudo=()
-  if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update </dev/null
-  "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
-fi
 
 # The run's own Wine prefix. Its server is stopped before the folder goes, so
 # nothing of this run keeps running after it.
