@@ -53,7 +53,6 @@ TargetPlatform describeTarget() {
   target.bWindows = environmentOr("MORVANE_E2E_PLATFORM", "posix") == "windows";
   target.separator = target.bWindows ? '\\' : '/';
   target.newline = target.bWindows ? "\r\n" : "\n";
-  target.undoFlavor = target.bWindows ? "batch" : "shell";
   std::istringstream runner(environmentOr("MORVANE_E2E_RUNNER", ""));
   for (std::string strWord; runner >> strWord;) target.vecLaunch.push_back(strWord);
   // The program starts in a temporary working folder, so a relative path
@@ -136,15 +135,6 @@ int reapChild(pid_t nPid, Clock::time_point deadline) {
   return kTimedOut;
 }
 
-size_t countOccurrences(const std::string& strHaystack, const std::string& strNeedle) {
-  size_t nCount = 0;
-  for (size_t nAt = strHaystack.find(strNeedle); nAt != std::string::npos;
-       nAt = strHaystack.find(strNeedle, nAt + strNeedle.size())) {
-    ++nCount;
-  }
-  return nCount;
-}
-
 void makeParents(const std::string& strRoot, const std::string& strRelative) {
   for (size_t nSlash = strRelative.find('/'); nSlash != std::string::npos;
        nSlash = strRelative.find('/', nSlash + 1)) {
@@ -165,10 +155,6 @@ void readInto(const std::string& strFolder, const std::string& strPrefix,
     if (S_ISDIR(statEntry.st_mode)) {
       mapTree[strPrefix + strName + "/"] = "";
       readInto(strPath, strPrefix + strName + "/", mapTree);
-    } else if (S_ISLNK(statEntry.st_mode)) {
-      char szTarget[4096];
-      ssize_t nLen = readlink(strPath.c_str(), szTarget, sizeof szTarget);
-      mapTree[strPrefix + strName + "@"] = std::string(szTarget, nLen > 0 ? nLen : 0);
     } else {
       mapTree[strPrefix + strName] = readWholeFile(strPath);
     }
@@ -192,15 +178,6 @@ const testing::Environment* const pWarmUp =
 }  // namespace
 
 // ---------------------------------------------------------------------------
-
-std::string TargetPlatform::programPath(const std::string& strHostPath) const {
-  if (!bWindows || strHostPath.empty() || strHostPath[0] != '/') return strHostPath;
-  std::string strPath = "Z:" + strHostPath;
-  for (char& ch : strPath) {
-    if (ch == '/') ch = '\\';
-  }
-  return strPath;
-}
 
 const TargetPlatform& targetPlatform() {
   static const TargetPlatform target = describeTarget();
@@ -226,6 +203,20 @@ std::string readWholeFile(const std::string& strPath) {
   std::ostringstream content;
   content << file.rdbuf();
   return content.str();
+}
+
+size_t countOf(const std::string& strText, const std::string& strNeedle) {
+  size_t nCount = 0;
+  for (size_t nAt = strText.find(strNeedle); nAt != std::string::npos;
+       nAt = strText.find(strNeedle, nAt + strNeedle.size())) {
+    ++nCount;
+  }
+  return nCount;
+}
+
+bool endsWith(const std::string& strText, const std::string& strTail) {
+  return strText.size() >= strTail.size() &&
+         strText.compare(strText.size() - strTail.size(), strTail.size(), strTail) == 0;
 }
 
 RunResult runMorvane(const std::vector<std::string>& vecArgs, const std::string& strWorkDir,
@@ -303,7 +294,7 @@ bool PtySession::waitForStderr(const std::string& strText, double dTimeoutSecond
   for (;;) {
     drainTerminal();
     bool bEnded = pollExit();
-    if (countOccurrences(stderrText(), strExpected) >= static_cast<size_t>(nOccurrences)) {
+    if (countOf(stderrText(), strExpected) >= static_cast<size_t>(nOccurrences)) {
       return true;
     }
     if (bEnded || Clock::now() >= deadline) return false;

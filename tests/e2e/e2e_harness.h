@@ -29,12 +29,7 @@ struct TargetPlatform {
   bool bWindows = false;
   char separator = '/';       // between folder and name in the program's paths
   std::string newline;        // "\n", or "\r\n" for text written by the Windows program
-  std::string undoFlavor;     // "shell" or "batch"
   std::vector<std::string> vecLaunch;  // runner words followed by the program path
-
-  // A host path as the program understands it: unchanged natively, and
-  // /x/y as Z:\x\y under wine.
-  std::string programPath(const std::string& strHostPath) const;
 };
 
 const TargetPlatform& targetPlatform();
@@ -127,7 +122,7 @@ class TempTree {
   bool exists(const std::string& strRelative) const;
 
   // Every entry below the root: files with their content, folders as
-  // "path/" with an empty content, symbolic links as "path@" with their target.
+  // "path/" with an empty content.
   std::map<std::string, std::string> read() const;
 
  private:
@@ -136,6 +131,12 @@ class TempTree {
 
 // Reads a whole file; empty when it cannot be read.
 std::string readWholeFile(const std::string& strPath);
+
+// How often strNeedle occurs in strText, occurrences not overlapping.
+size_t countOf(const std::string& strText, const std::string& strNeedle);
+
+// Whether strText ends with strTail.
+bool endsWith(const std::string& strText, const std::string& strTail);
 
 }  // namespace e2e
 

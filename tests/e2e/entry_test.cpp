@@ -1,22 +1,22 @@
 // The frame of a run: the options display, the "Searching" line, the two
-// file-open errors, the empty rule list, the summary, /Q, the closing pause
-// and the exit codes. All runs here use /Y or /Q, so no key is needed.
+// file-open errors, the empty rule list, /Q, the closing pause and the exit
+// codes; the summary is pinned by the walk tests. All runs here use /Y or
+// /Q, so no key is needed.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "tests/e2e/e2e_harness.h"
+#include "tests/e2e/run_e2e.h"
 
 namespace {
 
 using e2e::expectText;
+using run_e2e::sep;
 
 class EntryTest : public testing::Test {
  protected:
   e2e::RunResult run(const std::vector<std::string>& vecArgs) {
     return e2e::runMorvane(vecArgs, tree.root());
   }
-  std::string sep() const { return std::string(1, e2e::targetPlatform().separator); }
 
   e2e::TempTree tree;
 };
@@ -42,15 +42,6 @@ TEST_F(EntryTest, SelectedOptionsShowsEveryShownSettingWithAlignedValues) {
                        "\n"
                        "Press any key to continue . . .\n"),
             result.err);
-}
-
-TEST_F(EntryTest, CompletedRunPrintsSearchingLineAndSummaryAndExitsWithZero) {
-  tree.writeFile("rules.txt", "qqqq\tx\n");
-  e2e::RunResult result = run({"/F", "/Y", "rules.txt"});
-  EXPECT_EQ(0, result.exitCode);
-  std::string strPattern = "Searching \"\\." + std::string(sep() == "\\" ? "\\\\" : "/") +
-                           "\"\\.\\.\\.\n\n0 file\\(s\\) renamed\\.\nOperation took [0-9]+ seconds\\.\n";
-  EXPECT_TRUE(std::regex_match(result.out, std::regex(expectText(strPattern)))) << result.out;
 }
 
 TEST_F(EntryTest, StartFolderEndsInExactlyOneSeparator) {

@@ -31,9 +31,9 @@ TEST(NoTerminal, ProceedQuestionIsDeclinedAndNothingIsCreated) {
   tree.writeFile("rules.txt", "rules\tb\n");
   e2e::RunResult result = e2e::runMorvane({"/F", "/U:undo.txt", "rules.txt"}, tree.root(), 5);
   EXPECT_EQ(1, result.exitCode);
-  std::string strTail = expectText("- Target Name         : \"\"\n\nProceed (y/n)?\n");
-  ASSERT_GE(result.err.size(), strTail.size());
-  EXPECT_EQ(strTail, result.err.substr(result.err.size() - strTail.size()));
+  EXPECT_TRUE(e2e::endsWith(result.err,
+                            expectText("- Target Name         : \"\"\n\nProceed (y/n)?\n")))
+      << result.err;
   EXPECT_EQ("", result.out);
   EXPECT_FALSE(tree.exists("undo.txt"));
   EXPECT_TRUE(tree.exists("rules.txt"));

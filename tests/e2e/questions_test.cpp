@@ -12,6 +12,8 @@
 
 namespace {
 
+using e2e::countOf;
+using e2e::endsWith;
 using e2e::expectText;
 
 const char kMissingUndoWarning[] =
@@ -24,15 +26,6 @@ const char kSystemWarning[] =
     "operating system, requiring a complete re-install.\n\n"
     "Continue anyway? (y/n): ";
 const char kProceed[] = "\nProceed (y/n)?";
-
-size_t countOf(const std::string& strText, const std::string& strNeedle) {
-  size_t nCount = 0;
-  for (size_t nAt = strText.find(strNeedle); nAt != std::string::npos;
-       nAt = strText.find(strNeedle, nAt + 1)) {
-    ++nCount;
-  }
-  return nCount;
-}
 
 class Questions : public testing::Test {
  protected:
@@ -74,10 +67,8 @@ TEST_F(Questions, AnsweringNoAtProceedEndsWithOne) {
   ASSERT_TRUE(asked.waitForStderr(kProceed));
   asked.sendKeys("n");
   EXPECT_EQ(1, asked.finish());
-  std::string strTail = expectText("\"\"\n\nProceed (y/n)?\n");
-  std::string strErr = asked.stderrText();
-  ASSERT_GE(strErr.size(), strTail.size());
-  EXPECT_EQ(strTail, strErr.substr(strErr.size() - strTail.size()));
+  EXPECT_TRUE(endsWith(asked.stderrText(), expectText("\"\"\n\nProceed (y/n)?\n")))
+      << asked.stderrText();
 }
 
 TEST_F(Questions, WrongKeyAtAWarningStartsANewLineWithoutRepeatingIt) {
@@ -98,10 +89,9 @@ TEST_F(Questions, WrongKeyAtProceedRepeatsTheQuestion) {
   ASSERT_TRUE(session.waitForStderr("Proceed (y/n)?\nProceed (y/n)?"));
   session.sendKeys("N");
   EXPECT_EQ(1, session.finish());
-  std::string strTail = expectText("\n\nProceed (y/n)?\nProceed (y/n)?\n");
-  std::string strErr = session.stderrText();
-  ASSERT_GE(strErr.size(), strTail.size());
-  EXPECT_EQ(strTail, strErr.substr(strErr.size() - strTail.size()));
+  EXPECT_TRUE(endsWith(session.stderrText(),
+                       expectText("\n\nProceed (y/n)?\nProceed (y/n)?\n")))
+      << session.stderrText();
 }
 
 TEST_F(Questions, ArrowKeyCountsAsOneWrongKey) {

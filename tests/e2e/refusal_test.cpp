@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"/F", "/E:abc", "rules.txt"},
                     "ERROR: /T must be specified if /E is specified.\n", ""},
         RefusalCase{{"rules.txt"}, "ERROR: /F or /D must be specified.\n", ""},
+        RefusalCase{{"/E:abc", "/T:x"}, "ERROR: /F or /D must be specified.\n", ""},
         // -Q is no option: it is the script's name, and /F is still missing.
         RefusalCase{{"-Q"}, "ERROR: /F or /D must be specified.\n", ""},
         RefusalCase{{"/T:abc", "rules.txt", "/P"}, "ERROR: /F or /D must be specified.\n",

@@ -1,9 +1,12 @@
 // Renaming as a user meets it: the per-change lines with and without the
-// question, the answers Y, N and a wrong key, renames that fail because the
-// new name is taken (nothing is ever overwritten), and /X.
+// question, the answers Y, N and a wrong key, a rename that fails because the
+// new name is taken (nothing is ever overwritten), and /X with a declined
+// change. A second entry failing on a name the first one took, and /X after a
+// rename, are pinned by the renamer's unit tests.
 #include <gtest/gtest.h>
 
-#include <set>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/e2e_harness.h"
 #include "tests/e2e/run_e2e.h"
@@ -15,10 +18,9 @@ using run_e2e::changeLine;
 
 class RunRename : public testing::Test {
  protected:
-  e2e::RunResult runQuiet(const std::string& strScript, std::vector<std::string> vecArgs = {}) {
+  e2e::RunResult runQuiet(const std::string& strScript) {
     tree.writeFile("rules.txt", strScript);
-    vecArgs.insert(vecArgs.end(), {"/Q", "/Y", "/F", "/B:data", "/U:undo", "rules.txt"});
-    return e2e::runMorvane(vecArgs, tree.root());
+    return e2e::runMorvane({"/Q", "/Y", "/F", "/B:data", "/U:undo", "rules.txt"}, tree.root());
   }
 
   // A quiet run with an undo file asks nothing but the per-change question.
@@ -28,14 +30,8 @@ class RunRename : public testing::Test {
 
   // The number of renames the undo script would reverse.
   size_t undoMoves() const {
-    std::string strScript = tree.readFile("undo");
-    std::string strMove = e2e::targetPlatform().bWindows ? "\nmove " : "\nmv ";
-    size_t nCount = 0;
-    for (size_t nAt = strScript.find(strMove); nAt != std::string::npos;
-         nAt = strScript.find(strMove, nAt + 1)) {
-      ++nCount;
-    }
-    return nCount;
+    return e2e::countOf(tree.readFile("undo"),
+                        e2e::targetPlatform().bWindows ? "\nmove " : "\nmv ");
   }
 
   e2e::TempTree tree;
@@ -43,49 +39,48 @@ class RunRename : public testing::Test {
 
 const char kQuestion[] = " (y/n): ";
 
-TEST_F(RunRename, AnsweringYesRenames) {
+struct AnswerCase {
+  const char* label;
+  std::vector<std::string> keys;  // typed one at a time, each after a question
+  bool bRenamed;
+};
+
+void PrintTo(const AnswerCase& answer, std::ostream* pOut) { *pOut << answer.label; }
+
+class PerChangeAnswer : public RunRename, public testing::WithParamInterface<AnswerCase> {};
+
+// Every question ends its line when answered; a wrong key asks again.
+TEST_P(PerChangeAnswer, DecidesTheRenameAndItsUndoRecord) {
+  const AnswerCase& answer = GetParam();
   tree.writeFile("rules.txt", "q1\tanswered\n");
   tree.writeFile("data/q1", "1");
   e2e::PtySession session(askingArgs(), tree.root());
-  ASSERT_TRUE(session.waitForStderr(changeLine("q1", "answered") + kQuestion)) << session.stderrText();
-  session.sendKeys("y");
+  std::string strExpected = changeLine("q1", "answered");
+  for (const std::string& strKey : answer.keys) {
+    strExpected += kQuestion;
+    ASSERT_TRUE(session.waitForStderr(strExpected)) << session.stderrText();
+    session.sendKeys(strKey);
+    strExpected += "\n";
+  }
   EXPECT_EQ(0, session.finish());
-  EXPECT_EQ(expectText(changeLine("q1", "answered") + kQuestion + "\n"), session.stderrText());
-  EXPECT_EQ("1", tree.readFile("data/answered"));
-  EXPECT_EQ(1u, undoMoves());
+  EXPECT_EQ(expectText(strExpected), session.stderrText());
+  EXPECT_EQ(answer.bRenamed ? "1" : "", tree.readFile("data/answered"));
+  EXPECT_EQ(!answer.bRenamed, tree.exists("data/q1"));
+  EXPECT_EQ(answer.bRenamed ? 1u : 0u, undoMoves());
 }
 
-TEST_F(RunRename, AnsweringNoLeavesTheEntryAndRecordsNothing) {
-  tree.writeFile("rules.txt", "q1\tanswered\n");
-  tree.writeFile("data/q1", "1");
-  e2e::PtySession session(askingArgs(), tree.root());
-  ASSERT_TRUE(session.waitForStderr(changeLine("q1", "answered") + kQuestion));
-  session.sendKeys("N");
-  EXPECT_EQ(0, session.finish());
-  EXPECT_EQ(expectText(changeLine("q1", "answered") + kQuestion + "\n"), session.stderrText());
-  EXPECT_TRUE(tree.exists("data/q1"));
-  EXPECT_EQ(0u, undoMoves());
-}
-
-TEST_F(RunRename, WrongKeyRepeatsTheQuestionOnANewLine) {
-  tree.writeFile("rules.txt", "q1\tanswered\n");
-  tree.writeFile("data/q1", "1");
-  e2e::PtySession session(askingArgs(), tree.root());
-  ASSERT_TRUE(session.waitForStderr(changeLine("q1", "answered") + kQuestion));
-  session.sendKeys("x");
-  ASSERT_TRUE(session.waitForStderr(std::string(kQuestion) + "\n" + kQuestion));
-  session.sendKeys("y");
-  EXPECT_EQ(0, session.finish());
-  EXPECT_EQ(expectText(changeLine("q1", "answered") + kQuestion + "\n" + kQuestion + "\n"),
-            session.stderrText());
-  EXPECT_TRUE(tree.exists("data/answered"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PerChangeAnswer,
+    testing::Values(AnswerCase{"LowerY", {"y"}, true}, AnswerCase{"UpperY", {"Y"}, true},
+                    AnswerCase{"LowerN", {"n"}, false}, AnswerCase{"UpperN", {"N"}, false},
+                    AnswerCase{"WrongKeyThenY", {"x", "y"}, true}),
+    [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.label); });
 
 TEST_F(RunRename, FailureAfterTheQuestionStandsOnItsOwnLine) {
   tree.writeFile("rules.txt", "src\tdst\n");
   tree.writeFile("data/src", "new");
   tree.writeFile("data/dst", "precious");
-  e2e::PtySession session({"/Q", "/F", "/B:data", "/U:undo", "rules.txt"}, tree.root());
+  e2e::PtySession session(askingArgs(), tree.root());
   ASSERT_TRUE(session.waitForStderr(changeLine("src", "dst") + kQuestion));
   session.sendKeys("y");
   EXPECT_EQ(0, session.finish());
@@ -105,39 +100,6 @@ TEST_F(RunRename, ExistingEntryIsNeverOverwritten) {
   EXPECT_EQ("precious", tree.readFile("data/dst"));
   EXPECT_EQ("new", tree.readFile("data/src"));
   EXPECT_EQ(0u, undoMoves());
-}
-
-TEST_F(RunRename, SecondEntryMeetingTheSameNewNameFails) {
-  tree.writeFile("data/dup1", "one");
-  tree.writeFile("data/dup2", "two");
-  e2e::RunResult result = runQuiet("dup\tsame\n");
-  EXPECT_EQ(0, result.exitCode);
-  // Which entry comes first is the platform's order; the other one fails.
-  std::string strWinner = tree.exists("data/dup1") ? "dup2" : "dup1";
-  std::string strLoser = strWinner == "dup1" ? "dup2" : "dup1";
-  EXPECT_EQ(expectText(changeLine(strWinner, "same") + changeLine(strLoser, "same") +
-                       "ERROR: Failed to rename \"" + strLoser + "\" to \"same\"\n"),
-            result.err);
-  EXPECT_EQ(strWinner == "dup1" ? "one" : "two", tree.readFile("data/same"));
-  EXPECT_EQ(strLoser == "dup1" ? "one" : "two", tree.readFile("data/" + strLoser));
-  EXPECT_EQ(1u, undoMoves());
-}
-
-TEST_F(RunRename, DropUsedRuleServesOnlyTheFirstMatchingEntry) {
-  tree.writeFile("data/x1", "");
-  tree.writeFile("data/x2", "");
-  tree.writeFile("data/x3", "");
-  e2e::RunResult result = runQuiet("x\tfirst\nx\tsecond\n", {"/X"});
-  EXPECT_EQ(0, result.exitCode);
-  std::set<std::string> setNames;
-  for (const auto& entry : tree.read()) {
-    bool bInData = entry.first.size() > 5 && entry.first.compare(0, 5, "data/") == 0;
-    if (bInData) setNames.insert(entry.first.substr(5));
-  }
-  ASSERT_EQ(3u, setNames.size());
-  EXPECT_EQ(1u, setNames.count("first"));
-  EXPECT_EQ(1u, setNames.count("second"));
-  EXPECT_EQ(2u, undoMoves());
 }
 
 TEST_F(RunRename, DropUsedRuleRemovesADeclinedRuleToo) {

@@ -118,16 +118,4 @@ TEST_F(RunUndo, EntryRenamedInTwoStepsComesBackInTwoSteps) {
   undoAndCompare({{"work/", ""}, {"work/a1", "A"}});
 }
 
-TEST_F(RunUndo, FailingToWriteTheScriptIsAnErrorWithExitCodeOne) {
-  if (e2e::targetPlatform().bWindows) GTEST_SKIP() << "/dev/full is a POSIX device";
-  tree.writeFile("rules.txt", "a\tb\n");
-  tree.writeFile("work/a", "A");
-  e2e::RunResult result =
-      e2e::runMorvane({"/Q", "/Y", "/F", "/B:work", "/U:/dev/full", "rules.txt"}, tree.root());
-  EXPECT_EQ(1, result.exitCode);
-  EXPECT_NE(std::string::npos,
-            result.err.find("ERROR: Failed to write undo script \"/dev/full\"\n"))
-      << result.err;
-}
-
 }  // namespace

@@ -1,5 +1,6 @@
-// The walk as a user meets it: which entries /F, /D and /R offer and in what
-// order, what is left alone as a system entry or folder (with its line, or
+// The walk as a user meets it: /F /D /R renaming each folder after its
+// contents (which entries each flag offers is pinned by the walk's unit
+// tests), what is left alone as a system entry or folder (with its line, or
 // silently under /Q), the /A filter, and the summary that ends a run.
 #include <gtest/gtest.h>
 
@@ -40,26 +41,6 @@ TEST_F(RunWalk, RecursionOffersEachFolderAfterItsContents) {
             result.err);
   EXPECT_EQ("L", tree.readFile("data/TOP2/MID2/LEAF2.txt"));
   EXPECT_EQ("S", tree.readFile("data/TOP2/side.txt"));
-}
-
-TEST_F(RunWalk, WithoutRecursionFoldersAreOfferedButNotEntered) {
-  e2e::RunResult result = run({"/Q", "/F", "/D"});
-  EXPECT_EQ(expectText(changeLine("top", "TOP2")), result.err);
-  EXPECT_TRUE(tree.exists("data/TOP2/mid/leaf.txt"));
-}
-
-TEST_F(RunWalk, FilesOnlyEntersFoldersButNeverRenamesThem) {
-  e2e::RunResult result = run({"/Q", "/F", "/R"});
-  EXPECT_EQ(expectText(changeLine("leaf.txt", "LEAF2.txt")), result.err);
-  EXPECT_TRUE(tree.exists("data/top/mid/LEAF2.txt"));
-}
-
-TEST_F(RunWalk, FoldersOnlyNeverRenamesFiles) {
-  tree.writeFile("data/top/mid/midfile", "M");
-  e2e::RunResult result = run({"/Q", "/D", "/R"});
-  EXPECT_EQ(expectText(changeLine("mid", "MID2") + changeLine("top", "TOP2")), result.err);
-  EXPECT_EQ("M", tree.readFile("data/TOP2/MID2/midfile"));
-  EXPECT_TRUE(tree.exists("data/TOP2/MID2/leaf.txt"));
 }
 
 TEST_F(RunWalk, SummaryCountsFilesAndFoldersOnStandardOutput) {

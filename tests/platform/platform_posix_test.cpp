@@ -1,8 +1,8 @@
-// The POSIX platform layer: enumeration with its attribute bits, the rename
-// that never replaces, the existence test, and key reads with no terminal.
+// What only the POSIX platform layer has: the attribute bits of links,
+// FIFOs and devices, hard links, the system folders, and key reads with no
+// terminal. The checks both layers share are in platform_common_test.cpp.
 #include "tool/platform.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -12,51 +12,36 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <string>
 #include <thread>
+
+#include "platform_scratch.h"
+
+// The scratch folder, made and removed with the system's own calls.
+void PlatformScratch::SetUp() {
+  char szTemplate[] = "/tmp/morvane-platform-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(szTemplate));
+  strRoot = szTemplate;
+}
+
+void PlatformScratch::TearDown() {
+  std::string strCommand = "rm -rf '" + strRoot + "'";
+  EXPECT_EQ(0, system(strCommand.c_str()));
+}
+
+void PlatformScratch::makeFolder(const std::string& strName) {
+  ASSERT_EQ(0, mkdir(path(strName).c_str(), 0755)) << strName;
+}
+
+bool PlatformScratch::isFolder(const std::string& strName) {
+  struct stat statEntry;
+  return lstat(path(strName).c_str(), &statEntry) == 0 && S_ISDIR(statEntry.st_mode);
+}
 
 namespace {
 
-// A scratch folder of its own for each test, removed afterwards.
-class PosixPlatform : public testing::Test {
- protected:
-  void SetUp() override {
-    char szTemplate[] = "/tmp/morvane-platform-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(szTemplate));
-    strRoot = szTemplate;
-  }
-  void TearDown() override {
-    std::string strCommand = "rm -rf '" + strRoot + "'";
-    EXPECT_EQ(0, system(strCommand.c_str()));
-  }
-  std::string path(const std::string& strName) const { return strRoot + "/" + strName; }
-  void writeFile(const std::string& strName, const std::string& strContent) {
-    std::ofstream(path(strName), std::ios::binary) << strContent;
-  }
-  std::string readFile(const std::string& strName) {
-    std::ifstream file(path(strName), std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-  }
-  std::map<std::string, unsigned> enumerate(const std::string& strSearchPath) {
-    std::map<std::string, unsigned> mapEntries;
-    platform::FolderEnumeration enumeration(strSearchPath);
-    EXPECT_TRUE(enumeration.isOpen());
-    platform::FolderEntry entry;
-    while (enumeration.next(&entry)) {
-      if (entry.name == "." || entry.name == "..") continue;
-      EXPECT_EQ(0u, mapEntries.count(entry.name)) << entry.name << " delivered twice";
-      mapEntries[entry.name] = entry.attributes;
-    }
-    return mapEntries;
-  }
-
-  std::string strRoot;
-};
-
+using PosixPlatform = PlatformScratch;
 using platform::kAttributeArchive;
 using platform::kAttributeDirectory;
 using platform::kAttributeSystem;
@@ -64,7 +49,7 @@ using platform::kAttributeSystem;
 TEST_F(PosixPlatform, EnumerationGivesEveryEntryWithItsAttributes) {
   writeFile("file.txt", "x");
   writeFile("noext", "x");
-  ASSERT_EQ(0, mkdir(path("folder").c_str(), 0755));
+  makeFolder("folder");
   ASSERT_EQ(0, mkfifo(path("fifo").c_str(), 0644));
   ASSERT_EQ(0, symlink("folder", path("link-to-folder").c_str()));
   ASSERT_EQ(0, symlink("file.txt", path("link-to-file").c_str()));
@@ -80,7 +65,7 @@ TEST_F(PosixPlatform, EnumerationGivesEveryEntryWithItsAttributes) {
       {"link-to-file", kAttributeArchive},
       {"dangling", kAttributeArchive},
   };
-  EXPECT_EQ(expected, enumerate(strRoot + "/*.*"));
+  EXPECT_EQ(expected, enumerate("*.*"));
 }
 
 TEST_F(PosixPlatform, EnumerationOfDeviceFolderMarksDevicesAsSystem) {
@@ -109,50 +94,6 @@ TEST_F(PosixPlatform, EntryRenamedDuringEnumerationIsNotDeliveredAgain) {
   EXPECT_EQ(1u, mapSeen.count("a"));
 }
 
-TEST_F(PosixPlatform, MissingFolderCannotBeEnumerated) {
-  platform::FolderEnumeration enumeration(strRoot + "/missing/*.*");
-  EXPECT_FALSE(enumeration.isOpen());
-  platform::FolderEntry entry;
-  EXPECT_FALSE(enumeration.next(&entry));
-}
-
-TEST_F(PosixPlatform, NarrowerMaskSelectsMatchingNames) {
-  writeFile("a.txt", "");
-  writeFile("b.jpg", "");
-  writeFile("txt", "");
-  std::map<std::string, unsigned> mapEntries = enumerate(strRoot + "/*.txt");
-  EXPECT_EQ(1u, mapEntries.size());
-  EXPECT_EQ(1u, mapEntries.count("a.txt"));
-}
-
-TEST_F(PosixPlatform, RenameMovesAFileAndAFolder) {
-  writeFile("old.txt", "content");
-  ASSERT_EQ(0, mkdir(path("old-folder").c_str(), 0755));
-  writeFile("old-folder/inside", "kept");
-  EXPECT_TRUE(platform::renameEntry(path("old.txt"), path("new.txt")));
-  EXPECT_TRUE(platform::renameEntry(path("old-folder"), path("new-folder")));
-  EXPECT_EQ("content", readFile("new.txt"));
-  EXPECT_EQ("kept", readFile("new-folder/inside"));
-  EXPECT_FALSE(platform::fileExists(path("old.txt")));
-}
-
-TEST_F(PosixPlatform, RenameNeverReplacesAnExistingEntry) {
-  writeFile("source", "source content");
-  writeFile("target", "target content");
-  ASSERT_EQ(0, mkdir(path("source-folder").c_str(), 0755));
-  ASSERT_EQ(0, mkdir(path("empty-folder").c_str(), 0755));
-
-  EXPECT_FALSE(platform::renameEntry(path("source"), path("target")));
-  EXPECT_EQ("source content", readFile("source"));
-  EXPECT_EQ("target content", readFile("target"));
-  // rename() would silently replace an empty folder; this must not.
-  EXPECT_FALSE(platform::renameEntry(path("source-folder"), path("empty-folder")));
-  struct stat statEntry;
-  EXPECT_EQ(0, stat(path("source-folder").c_str(), &statEntry));
-  EXPECT_FALSE(platform::renameEntry(path("source"), path("empty-folder")));
-  EXPECT_EQ("source content", readFile("source"));
-}
-
 TEST_F(PosixPlatform, RenameToAnotherLinkOfTheSameFileFails) {
   // rename() between two hard links of one file does nothing and succeeds.
   writeFile("one", "x");
@@ -161,22 +102,13 @@ TEST_F(PosixPlatform, RenameToAnotherLinkOfTheSameFileFails) {
   EXPECT_TRUE(platform::fileExists(path("one")));
 }
 
-TEST_F(PosixPlatform, RenameOfAMissingEntryFails) {
-  EXPECT_FALSE(platform::renameEntry(path("missing"), path("other")));
-  EXPECT_FALSE(platform::fileExists(path("other")));
-}
-
-TEST_F(PosixPlatform, ExistenceTestIsTrueOnlyForEntriesThatAreNotFolders) {
+TEST_F(PosixPlatform, ExistenceTestTakesALinkForWhatItPointsTo) {
   writeFile("file", "");
-  ASSERT_EQ(0, mkdir(path("folder").c_str(), 0755));
+  makeFolder("folder");
   ASSERT_EQ(0, symlink("file", path("link-to-file").c_str()));
   ASSERT_EQ(0, symlink("folder", path("link-to-folder").c_str()));
-  EXPECT_TRUE(platform::fileExists(path("file")));
   EXPECT_TRUE(platform::fileExists(path("link-to-file")));
-  EXPECT_FALSE(platform::fileExists(path("folder")));
   EXPECT_FALSE(platform::fileExists(path("link-to-folder")));
-  EXPECT_FALSE(platform::fileExists(path("missing")));
-  EXPECT_FALSE(platform::fileExists(""));
 }
 
 TEST_F(PosixPlatform, SystemFoldersArePrefixesEndingInTheSeparator) {

@@ -1,6 +1,7 @@
-// The Windows platform layer: enumeration with its attribute bits and its
-// "*.*" mask, the rename that never replaces, the existence test, the system
-// folders, the clock, and key reads in a process that has no console.
+// What only the Windows platform layer has: its attribute bits, the "*.*"
+// mask, ANSI name bytes, names a batch file would take apart, the system
+// folders, the clock, and key reads in a process that has no console. The
+// checks both layers share are in platform_common_test.cpp.
 //
 // The key reads need a process started without a console, which this test
 // process cannot be made into after the fact; the test binary therefore has
@@ -18,6 +19,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "platform_scratch.h"
 
 namespace {
 
@@ -54,81 +57,50 @@ void removeTree(const std::string& strFolder) {
   RemoveDirectoryA(strFolder.c_str());
 }
 
-// A scratch folder of its own for each test, removed afterwards.
-class WindowsPlatform : public testing::Test {
+}  // namespace
+
+// The scratch folder, one per test, made and removed with the system's own
+// calls.
+void PlatformScratch::SetUp() {
+  char szTemp[MAX_PATH + 1];
+  DWORD dwLength = GetTempPathA(sizeof szTemp, szTemp);
+  ASSERT_GT(dwLength, 0u);
+  ASSERT_LT(dwLength, sizeof szTemp);
+  const testing::TestInfo* pInfo = testing::UnitTest::GetInstance()->current_test_info();
+  // Parameterised tests have a "/" in their names.
+  std::string strTestName = pInfo->name();
+  for (char& c : strTestName) {
+    if (c == '/') c = '-';
+  }
+  strRoot = std::string(szTemp) + "morvane-" + strTestName + "-" +
+            std::to_string(GetCurrentProcessId());
+  removeTree(strRoot);
+  ASSERT_TRUE(CreateDirectoryA(strRoot.c_str(), nullptr)) << strRoot;
+}
+
+void PlatformScratch::TearDown() { removeTree(strRoot); }
+
+void PlatformScratch::makeFolder(const std::string& strName) {
+  ASSERT_TRUE(CreateDirectoryA(path(strName).c_str(), nullptr)) << strName;
+}
+
+bool PlatformScratch::isFolder(const std::string& strName) {
+  DWORD dwAttributes = GetFileAttributesA(path(strName).c_str());
+  return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+namespace {
+
+class WindowsPlatform : public PlatformScratch {
  protected:
-  void SetUp() override {
-    char szTemp[MAX_PATH + 1];
-    DWORD dwLength = GetTempPathA(sizeof szTemp, szTemp);
-    ASSERT_GT(dwLength, 0u);
-    ASSERT_LT(dwLength, sizeof szTemp);
-    const testing::TestInfo* pInfo = testing::UnitTest::GetInstance()->current_test_info();
-    // Parameterised tests have a "/" in their names.
-    std::string strTestName = pInfo->name();
-    for (char& c : strTestName) {
-      if (c == '/') c = '-';
-    }
-    strRoot = std::string(szTemp) + "morvane-" + strTestName + "-" +
-              std::to_string(GetCurrentProcessId());
-    removeTree(strRoot);
-    ASSERT_TRUE(CreateDirectoryA(strRoot.c_str(), nullptr)) << strRoot;
-  }
-  void TearDown() override { removeTree(strRoot); }
-
-  std::string path(const std::string& strName) const { return strRoot + "\\" + strName; }
-
-  void writeFile(const std::string& strName, const std::string& strContent) {
-    HANDLE hFile = CreateFileA(path(strName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, hFile) << strName;
-    DWORD dwWritten = 0;
-    WriteFile(hFile, strContent.data(), static_cast<DWORD>(strContent.size()), &dwWritten,
-              nullptr);
-    CloseHandle(hFile);
-    ASSERT_EQ(strContent.size(), dwWritten);
-  }
-  void makeFolder(const std::string& strName) {
-    ASSERT_TRUE(CreateDirectoryA(path(strName).c_str(), nullptr)) << strName;
-  }
   // Sets the attributes outright, so that tests do not depend on what the
   // file system gives a new entry by default.
   void setAttributes(const std::string& strName, DWORD dwAttributes) {
     ASSERT_TRUE(SetFileAttributesA(path(strName).c_str(), dwAttributes)) << strName;
   }
-  std::string readFile(const std::string& strName) {
-    HANDLE hFile = CreateFileA(path(strName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE) return "<missing>";
-    char szBuffer[256];
-    DWORD dwRead = 0;
-    ReadFile(hFile, szBuffer, sizeof szBuffer, &dwRead, nullptr);
-    CloseHandle(hFile);
-    return std::string(szBuffer, dwRead);
-  }
   DWORD attributesOf(const std::string& strName) {
     return GetFileAttributesA(path(strName).c_str());
   }
-  bool isFolder(const std::string& strName) {
-    DWORD dwAttributes = attributesOf(strName);
-    return dwAttributes != INVALID_FILE_ATTRIBUTES &&
-           (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  }
-
-  // Every entry but "." and "..", with its attributes; each must come once.
-  std::map<std::string, unsigned> enumerate(const std::string& strMask) {
-    std::map<std::string, unsigned> mapEntries;
-    platform::FolderEnumeration enumeration(strRoot + "\\" + strMask);
-    EXPECT_TRUE(enumeration.isOpen());
-    platform::FolderEntry entry;
-    while (enumeration.next(&entry)) {
-      if (entry.name == "." || entry.name == "..") continue;
-      EXPECT_EQ(0u, mapEntries.count(entry.name)) << entry.name << " delivered twice";
-      mapEntries[entry.name] = entry.attributes;
-    }
-    return mapEntries;
-  }
-
-  std::string strRoot;
 };
 
 TEST_F(WindowsPlatform, EnumerationGivesEveryEntryWithOnlyTheThreeAttributeBits) {
@@ -178,15 +150,6 @@ TEST_F(WindowsPlatform, StarDotStarMaskTakesNamesWithoutADot) {
   EXPECT_EQ(1u, mapEntries.count(".starts-with-dot"));
 }
 
-TEST_F(WindowsPlatform, NarrowerMaskSelectsMatchingNames) {
-  writeFile("a.txt", "");
-  writeFile("b.jpg", "");
-  writeFile("txt", "");
-  std::map<std::string, unsigned> mapEntries = enumerate("*.txt");
-  EXPECT_EQ(1u, mapEntries.size());
-  EXPECT_EQ(1u, mapEntries.count("a.txt"));
-}
-
 TEST_F(WindowsPlatform, EnumerationKeepsNameBytesAsTheyWereCreated) {
   // Names are ANSI byte strings end to end: what the tool reads from a
   // folder is exactly what it must hand back to rename.
@@ -197,17 +160,10 @@ TEST_F(WindowsPlatform, EnumerationKeepsNameBytesAsTheyWereCreated) {
   EXPECT_EQ(strName, mapEntries.begin()->first);
 }
 
-TEST_F(WindowsPlatform, MissingFolderCannotBeEnumerated) {
-  platform::FolderEnumeration enumeration(strRoot + "\\missing\\*.*");
-  EXPECT_FALSE(enumeration.isOpen());
-  platform::FolderEntry entry;
-  EXPECT_FALSE(enumeration.next(&entry));
-}
-
 TEST_F(WindowsPlatform, RenameDuringEnumerationStillDeliversEveryOtherEntryOnce) {
   // The walk renames entries while their folder's enumeration is open.
   for (const char* pszName : {"a", "b", "c", "d"}) writeFile(pszName, "");
-  platform::FolderEnumeration enumeration(strRoot + "\\*.*");
+  platform::FolderEnumeration enumeration(path("*.*"));
   ASSERT_TRUE(enumeration.isOpen());
   std::map<std::string, int> mapSeen;
   platform::FolderEntry entry;
@@ -223,85 +179,16 @@ TEST_F(WindowsPlatform, RenameDuringEnumerationStillDeliversEveryOtherEntryOnce)
   for (const char* pszName : {"a", "b", "c", "d"}) EXPECT_EQ(1, mapSeen[pszName]) << pszName;
 }
 
-TEST_F(WindowsPlatform, RenameMovesAFileAndAFolderWithItsContent) {
-  writeFile("old.txt", "content");
-  makeFolder("old-folder");
-  writeFile("old-folder\\inside", "kept");
-  EXPECT_TRUE(platform::renameEntry(path("old.txt"), path("new.txt")));
-  EXPECT_TRUE(platform::renameEntry(path("old-folder"), path("new-folder")));
-  EXPECT_EQ("content", readFile("new.txt"));
-  EXPECT_EQ("kept", readFile("new-folder\\inside"));
-  EXPECT_EQ("<missing>", readFile("old.txt"));
-  EXPECT_FALSE(isFolder("old-folder"));
-}
-
 TEST_F(WindowsPlatform, RenameTakesNamesWithBatchFileSpecialCharacters) {
   writeFile("plain", "moved");
   ASSERT_TRUE(platform::renameEntry(path("plain"), path("100% & more.txt")));
   EXPECT_EQ("moved", readFile("100% & more.txt"));
 }
 
-struct TakenTargetCase {
-  const char* pszLabel;
-  bool bSourceIsFolder;
-  bool bTargetIsFolder;
-};
-
-void PrintTo(const TakenTargetCase& testCase, std::ostream* pStream) {
-  *pStream << testCase.pszLabel;
-}
-
-class RenameOntoTakenName : public WindowsPlatform,
-                            public testing::WithParamInterface<TakenTargetCase> {};
-
-TEST_P(RenameOntoTakenName, FailsAndLeavesBothEntriesIntact) {
-  const TakenTargetCase& testCase = GetParam();
-  if (testCase.bSourceIsFolder) {
-    makeFolder("source");
-    writeFile("source\\marker", "source content");
-  } else {
-    writeFile("source", "source content");
-  }
-  if (testCase.bTargetIsFolder) {
-    makeFolder("target");  // empty: a plain rename() would replace it
-  } else {
-    writeFile("target", "target content");
-  }
-
-  EXPECT_FALSE(platform::renameEntry(path("source"), path("target")));
-
-  EXPECT_EQ(testCase.bSourceIsFolder, isFolder("source"));
-  EXPECT_EQ(testCase.bTargetIsFolder, isFolder("target"));
-  EXPECT_EQ("source content", readFile(testCase.bSourceIsFolder ? "source\\marker" : "source"));
-  if (!testCase.bTargetIsFolder) {
-    EXPECT_EQ("target content", readFile("target"));
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    EveryKindOfEntry, RenameOntoTakenName,
-    testing::Values(TakenTargetCase{"FileOntoFile", false, false},
-                    TakenTargetCase{"FileOntoFolder", false, true},
-                    TakenTargetCase{"FolderOntoFile", true, false},
-                    TakenTargetCase{"FolderOntoEmptyFolder", true, true}),
-    [](const testing::TestParamInfo<TakenTargetCase>& info) {
-      return std::string(info.param.pszLabel);
-    });
-
-TEST_F(WindowsPlatform, RenameOfMissingEntryFails) {
-  EXPECT_FALSE(platform::renameEntry(path("missing"), path("anything")));
-  EXPECT_EQ("<missing>", readFile("anything"));
-}
-
-TEST_F(WindowsPlatform, FileExistsOnlyForAnExistingFile) {
+TEST_F(WindowsPlatform, ExistenceTestIgnoresReadOnlyAndHiddenBits) {
   writeFile("file.txt", "");
-  makeFolder("folder");
   setAttributes("file.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
   EXPECT_TRUE(platform::fileExists(path("file.txt")));
-  EXPECT_FALSE(platform::fileExists(path("folder")));
-  EXPECT_FALSE(platform::fileExists(path("missing.txt")));
-  EXPECT_FALSE(platform::fileExists(path("missing\\file.txt")));
-  EXPECT_FALSE(platform::fileExists(""));
 }
 
 TEST(WindowsSystemFolders, AreTheWindowsAndTheSystemDirectory) {
@@ -404,12 +291,10 @@ std::string runKeyProbeWithoutConsole(const char* pszMode) {
   return strResult;
 }
 
-TEST(WindowsKeysWithoutConsole, ReadWithEchoReportsNoKeyAtOnce) {
-  EXPECT_EQ(std::to_string(platform::kNoKey), runKeyProbeWithoutConsole("echo"));
-}
-
-TEST(WindowsKeysWithoutConsole, ReadWithoutEchoReportsNoKeyAtOnce) {
-  EXPECT_EQ(std::to_string(platform::kNoKey), runKeyProbeWithoutConsole("no-echo"));
+TEST(WindowsKeysWithoutConsole, ReadsWithAndWithoutEchoReportNoKeyAtOnce) {
+  for (const char* pszMode : {"echo", "no-echo"}) {
+    EXPECT_EQ(std::to_string(platform::kNoKey), runKeyProbeWithoutConsole(pszMode)) << pszMode;
+  }
 }
 
 // Key-probe mode: one read of the kind named by pszMode, its result printed.

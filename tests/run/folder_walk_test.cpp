@@ -40,13 +40,13 @@ class WalkFolderTest : public ::testing::Test {
     tree.makeFile("sub/deeper/leaf.txt");
   }
 
-  // Walks the tree and returns the visits; the order within one folder is
-  // the platform's, so only the order constraints are checked by callers
-  // unless bSorted asks for a sorted list.
-  std::vector<std::string> walk(bool bRecurse, bool bSorted = true) {
+  // Walks the tree and returns the visits sorted: the order within one
+  // folder is the platform's (the end-to-end walk test pins that a folder
+  // comes after its content).
+  std::vector<std::string> walk(bool bRecurse) {
     Visits visits{tree.path(), {}};
     EXPECT_TRUE(walkFolder("*.*", tree.path(), recordVisit, &visits, bRecurse));
-    if (bSorted) std::sort(visits.seen.begin(), visits.seen.end());
+    std::sort(visits.seen.begin(), visits.seen.end());
     return visits.seen;
   }
 
@@ -54,37 +54,37 @@ class WalkFolderTest : public ::testing::Test {
   TempFolder tree;
 };
 
-size_t indexOf(const std::vector<std::string>& vecSeen, const std::string& strVisit) {
-  return static_cast<size_t>(std::find(vecSeen.begin(), vecSeen.end(), strVisit) - vecSeen.begin());
+struct OfferCase {
+  const char* label;
+  bool bFiles;
+  bool bFolders;
+  bool bRecurse;
+  std::vector<std::string> offered;  // sorted
+};
+
+void PrintTo(const OfferCase& testCase, std::ostream* pOut) { *pOut << testCase.label; }
+
+class WalkOffers : public WalkFolderTest, public ::testing::WithParamInterface<OfferCase> {};
+
+// The start folder itself is never offered; a folder is entered whether or
+// not folders are renamed.
+TEST_P(WalkOffers, EveryEntryOnceThatTheFlagsSelect) {
+  options.renameFiles = GetParam().bFiles;
+  options.renameFolders = GetParam().bFolders;
+  EXPECT_EQ(walk(GetParam().bRecurse), GetParam().offered);
 }
 
-TEST_F(WalkFolderTest, WithoutRecursionOffersOnlyTheStartFoldersEntries) {
-  EXPECT_EQ(walk(false), (std::vector<std::string>{"D sub", "F top.txt"}));
-}
-
-TEST_F(WalkFolderTest, WithRecursionOffersEveryEntryOnceButNeverTheStartFolder) {
-  EXPECT_EQ(walk(true), (std::vector<std::string>{"D sub", "D sub/deeper", "F sub/deeper/leaf.txt",
-                                                  "F sub/inner.txt", "F top.txt"}));
-}
-
-TEST_F(WalkFolderTest, OffersAFolderAfterEverythingInsideIt) {
-  std::vector<std::string> vecSeen = walk(true, false);
-  ASSERT_EQ(vecSeen.size(), 5u);
-  EXPECT_LT(indexOf(vecSeen, "F sub/deeper/leaf.txt"), indexOf(vecSeen, "D sub/deeper"));
-  EXPECT_LT(indexOf(vecSeen, "D sub/deeper"), indexOf(vecSeen, "D sub"));
-  EXPECT_LT(indexOf(vecSeen, "F sub/inner.txt"), indexOf(vecSeen, "D sub"));
-}
-
-TEST_F(WalkFolderTest, FilesOnlyStillEntersFolders) {
-  options.renameFolders = false;
-  EXPECT_EQ(walk(true), (std::vector<std::string>{"F sub/deeper/leaf.txt", "F sub/inner.txt",
-                                                  "F top.txt"}));
-}
-
-TEST_F(WalkFolderTest, FoldersOnlyNeverOffersFiles) {
-  options.renameFiles = false;
-  EXPECT_EQ(walk(true), (std::vector<std::string>{"D sub", "D sub/deeper"}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Flags, WalkOffers,
+    ::testing::Values(
+        OfferCase{"FilesAndFoldersWithoutRecursion", true, true, false, {"D sub", "F top.txt"}},
+        OfferCase{"FilesAndFoldersWithRecursion", true, true, true,
+                  {"D sub", "D sub/deeper", "F sub/deeper/leaf.txt", "F sub/inner.txt",
+                   "F top.txt"}},
+        OfferCase{"FilesOnly", true, false, true,
+                  {"F sub/deeper/leaf.txt", "F sub/inner.txt", "F top.txt"}},
+        OfferCase{"FoldersOnly", false, true, true, {"D sub", "D sub/deeper"}}),
+    [](const ::testing::TestParamInfo<OfferCase>& info) { return std::string(info.param.label); });
 
 TEST_F(WalkFolderTest, HandsEachEntryItsOwnFolderPathEndingInTheSeparator) {
   struct PathCheck {
@@ -164,28 +164,6 @@ TEST(IsSystemFolder, IsACaseBlindPrefixTest) {
 TEST(IsSystemFolder, NeverHoldsForARelativePath) {
   EXPECT_FALSE(isSystemFolder(std::string(".") + platform::kPathSeparator));
   EXPECT_FALSE(isSystemFolder(""));
-}
-
-TEST(WalkFolder, SkipsASystemFolderWithALineUnlessQuiet) {
-  ScopedRunState state;
-  options.renameFiles = true;
-  std::string strSystem = firstSystemFolder();
-  ASSERT_FALSE(strSystem.empty());
-  std::string strStart = strSystem;
-  if (strStart.back() != platform::kPathSeparator) strStart.push_back(platform::kPathSeparator);
-  Visits visits{strStart, {}};
-  {
-    CapturedStderr captured;
-    EXPECT_FALSE(walkFolder("*.*", strStart, recordVisit, &visits, false));
-    EXPECT_EQ(captured.text(), "Skipping system folder: \"" + strStart + "\"\n");
-  }
-  options.quiet = true;
-  {
-    CapturedStderr captured;
-    EXPECT_FALSE(walkFolder("*.*", strStart, recordVisit, &visits, false));
-    EXPECT_EQ(captured.text(), "");
-  }
-  EXPECT_TRUE(visits.seen.empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Tests of the per-entry renaming: which rule decides, what is renamed and
-// shown, what is recorded for the undo script, and what /X removes.
+// Tests of the per-entry renaming: entries no rule or flag takes, new names
+// that are taken (nothing is replaced, nothing recorded), and what /X removes.
 //
 // Every test runs with /Y: the question reads keys from the console, which
 // the end-to-end tests drive through a pseudo-terminal.
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "run_fixture.h"
-#include "tool/folder_walk.h"
 
 namespace {
 
@@ -40,17 +39,6 @@ class ProcessEntryTest : public ::testing::Test {
   TempFolder tree;
   RuleList rules;
 };
-
-TEST_F(ProcessEntryTest, FirstMatchingRuleDecides) {
-  addRule(rules, "nomatch", "never");
-  addRule(rules, "IMG", "first");
-  addRule(rules, "JPG", "second");
-  tree.makeFile("IMG_1.JPG", "photo");
-  EXPECT_EQ(offerFile("IMG_1.JPG"), "\n\"IMG_1.JPG\" ==> \"first\"");
-  EXPECT_EQ(tree.namesIn(), (std::vector<std::string>{"first"}));
-  EXPECT_EQ(tree.contentOf("first"), "photo");
-  EXPECT_EQ(renamedCount, 1);
-}
 
 TEST_F(ProcessEntryTest, NoMatchingRulePrintsAndChangesNothing) {
   addRule(rules, "zzz", "never");
@@ -98,23 +86,6 @@ TEST_F(ProcessEntryTest, AnExistingFolderIsNotReplacedEither) {
   EXPECT_EQ(tree.contentOf("taken/keep"), "kept");
 }
 
-TEST_F(ProcessEntryTest, RecordsEveryRenameNewestFirstWithFullPaths) {
-  addRule(rules, "a", "A1");
-  addRule(rules, "b", "B1");
-  tree.makeFile("a");
-  tree.makeFile("b");
-  offerFile("a");
-  offerFile("b");
-  ASSERT_EQ(undoRecords.size(), 2u);
-  const UndoRecord& newest = undoRecords.front();
-  EXPECT_EQ(newest.newPath, tree.path() + "B1");
-  EXPECT_EQ(newest.newName, "B1");
-  EXPECT_EQ(newest.oldPath, tree.path() + "b");
-  EXPECT_EQ(newest.oldName, "b");
-  EXPECT_EQ(undoRecords.back().oldName, "a");
-  EXPECT_EQ(renamedCount, 2);
-}
-
 TEST_F(ProcessEntryTest, DropUsedRuleRemovesTheRuleAfterItsFirstEntry) {
   options.dropUsedRule = true;
   addRule(rules, "one", "1");
@@ -141,17 +112,6 @@ TEST_F(ProcessEntryTest, DropUsedRuleRemovesARuleWhoseRenameFailed) {
   EXPECT_TRUE(tree.exists("a"));
 }
 
-TEST_F(ProcessEntryTest, ChangeLinesStayOpenAndFollowEachOtherWithYes) {
-  addRule(rules, "k", "kk");
-  addRule(rules, "m", "mm");
-  tree.makeFile("k");
-  tree.makeFile("m");
-  CapturedStderr captured;
-  processEntry(&rules, false, tree.path(), "k");
-  processEntry(&rules, false, tree.path(), "m");
-  EXPECT_EQ(captured.text(), "\n\"k\" ==> \"kk\"\n\"m\" ==> \"mm\"");
-}
-
 TEST(HasMatch, UsesTheCompiledPatternFromTheFirstByte) {
   RuleList rules;
   addRule(rules, "b+", "x");
@@ -163,36 +123,6 @@ TEST(HasMatch, UsesTheCompiledPatternFromTheFirstByte) {
   EXPECT_FALSE(hasMatch("", bees));
   // A pattern that matches the empty text applies to every name.
   EXPECT_TRUE(hasMatch("zzz", anything));
-}
-
-TEST(RecordUndo, PutsEachRecordAtTheFront) {
-  ScopedRunState state;
-  recordUndo("n1", "new1", "o1", "old1");
-  recordUndo("n2", "new2", "o2", "old2");
-  ASSERT_EQ(undoRecords.size(), 2u);
-  EXPECT_EQ(undoRecords.front().newPath, "n2");
-  EXPECT_EQ(undoRecords.back().oldName, "old1");
-}
-
-// A walk that renames files in a folder and then the folder leaves records
-// whose order undoes the folder first.
-TEST(RenamingWalk, RecordsTheFolderBeforeItsContents) {
-  ScopedRunState state;
-  options.renameFiles = true;
-  options.renameFolders = true;
-  options.noPrompt = true;
-  TempFolder tree;
-  tree.makeFolder("dir");
-  tree.makeFile("dir/file");
-  RuleList rules;
-  addRule(rules, "file", "FILE");
-  addRule(rules, "dir", "DIR");
-  CapturedStderr captured;
-  walkFolder("*.*", tree.path(), processEntry, &rules, true);
-  ASSERT_EQ(undoRecords.size(), 2u);
-  EXPECT_EQ(undoRecords.front().newPath, tree.pathOf("DIR"));
-  EXPECT_EQ(undoRecords.back().newPath, tree.pathOf("dir/FILE"));
-  EXPECT_TRUE(tree.exists("DIR/FILE"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Tests of the undo script, byte for byte, in both flavours.
+// Tests of the undo script: how each flavour quotes, and write failures.
 #include "tool/undo_script.h"
 
 #include <gtest/gtest.h>
@@ -8,67 +8,45 @@
 #include <streambuf>
 #include <string>
 
-
 namespace {
 
 using platform::UndoFlavor;
 
-std::string scriptOf(const std::list<UndoRecord>& records, UndoFlavor flavor) {
+// The layout of both flavours, newest record first, is compared byte for
+// byte by the end-to-end undo tests; these cases pin how each flavour keeps
+// the characters its interpreter would take apart.
+struct ScriptCase {
+  const char* label;
+  UndoFlavor flavor;
+  UndoRecord record;
+  std::string script;
+};
+
+void PrintTo(const ScriptCase& testCase, std::ostream* pOut) { *pOut << testCase.label; }
+
+class UndoScriptQuoting : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(UndoScriptQuoting, WritesTheRecordSoItsInterpreterKeepsEveryByte) {
   std::ostringstream out;
-  EXPECT_TRUE(writeUndoScript(out, records, flavor));
-  return out.str();
+  EXPECT_TRUE(writeUndoScript(out, {GetParam().record}, GetParam().flavor));
+  EXPECT_EQ(out.str(), GetParam().script);
 }
 
-// Two renames, newest first: the folder after the file inside it.
-std::list<UndoRecord> folderAfterFile() {
-  return {{".\\DIR", "DIR", ".\\dir", "dir"}, {".\\dir\\new", "new", ".\\dir\\old", "old"}};
-}
-
-TEST(BatchUndoScript, WithoutRecordsHoldsOnlyItsFrame) {
-  EXPECT_EQ(scriptOf({}, UndoFlavor::kBatch), "@echo off\npause\n");
-}
-
-TEST(BatchUndoScript, MovesNewestFirstWithTheF2Arrow) {
-  EXPECT_EQ(scriptOf(folderAfterFile(), UndoFlavor::kBatch),
-            "@echo off\n"
-            "echo \"DIR\" \xF2 \"dir\"\n"
-            "move \".\\DIR\" \".\\dir\"\n"
-            "echo \"new\" \xF2 \"old\"\n"
-            "move \".\\dir\\new\" \".\\dir\\old\"\n"
-            "pause\n");
-}
-
-TEST(BatchUndoScript, DoublesPercentSignsAndLeavesTheRestUnchanged) {
-  std::list<UndoRecord> records = {{"c:\\50%\\a&b %x%", "a&b %x%", "c:\\50%\\o^!", "o^!"}};
-  EXPECT_EQ(scriptOf(records, UndoFlavor::kBatch),
-            "@echo off\n"
-            "echo \"a&b %%x%%\" \xF2 \"o^!\"\n"
-            "move \"c:\\50%%\\a&b %%x%%\" \"c:\\50%%\\o^!\"\n"
-            "pause\n");
-}
-
-TEST(ShellUndoScript, WithoutRecordsHoldsOnlyTheInterpreterLine) {
-  EXPECT_EQ(scriptOf({}, UndoFlavor::kShell), "#!/bin/sh\n");
-}
-
-TEST(ShellUndoScript, ShowsAndMovesNewestFirst) {
-  std::list<UndoRecord> records = {{"./DIR", "DIR", "./dir", "dir"},
-                                   {"./dir/new", "new", "./dir/old", "old"}};
-  EXPECT_EQ(scriptOf(records, UndoFlavor::kShell),
-            "#!/bin/sh\n"
-            "printf '%s\\n' '\"DIR\" -> \"dir\"'\n"
-            "mv -i -- './DIR' './dir'\n"
-            "printf '%s\\n' '\"new\" -> \"old\"'\n"
-            "mv -i -- './dir/new' './dir/old'\n");
-}
-
-TEST(ShellUndoScript, QuotesSingleQuotesAndNothingElse) {
-  std::list<UndoRecord> records = {{"./it's $HOME", "it's $HOME", "./a\\b\n%c\"", "a\\b\n%c\""}};
-  EXPECT_EQ(scriptOf(records, UndoFlavor::kShell),
-            "#!/bin/sh\n"
-            "printf '%s\\n' '\"it'\\''s $HOME\" -> \"a\\b\n%c\"\"'\n"
-            "mv -i -- './it'\\''s $HOME' './a\\b\n%c\"'\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Flavors, UndoScriptQuoting,
+    ::testing::Values(
+        ScriptCase{"BatchDoublesPercentSignsAndLeavesTheRestUnchanged", UndoFlavor::kBatch,
+                   {"c:\\50%\\a&b %x%", "a&b %x%", "c:\\50%\\o^!", "o^!"},
+                   "@echo off\n"
+                   "echo \"a&b %%x%%\" \xF2 \"o^!\"\n"
+                   "move \"c:\\50%%\\a&b %%x%%\" \"c:\\50%%\\o^!\"\n"
+                   "pause\n"},
+        ScriptCase{"ShellQuotesSingleQuotesAndNothingElse", UndoFlavor::kShell,
+                   {"./it's $HOME", "it's $HOME", "./a\\b\n%c\"", "a\\b\n%c\""},
+                   "#!/bin/sh\n"
+                   "printf '%s\\n' '\"it'\\''s $HOME\" -> \"a\\b\n%c\"\"'\n"
+                   "mv -i -- './it'\\''s $HOME' './a\\b\n%c\"'\n"}),
+    [](const ::testing::TestParamInfo<ScriptCase>& info) { return info.param.label; });
 
 struct QuoteCase {
   const char* label;
@@ -98,11 +76,11 @@ class FullDiskBuffer : public std::streambuf {
 
 TEST(WriteUndoScript, ReportsAStreamThatFails) {
   FullDiskBuffer full;
-  std::ostream out(&full);
   std::list<UndoRecord> records = {{"n", "n", "o", "o"}};
-  EXPECT_FALSE(writeUndoScript(out, records, UndoFlavor::kBatch));
-  std::ostream outShell(&full);
-  EXPECT_FALSE(writeUndoScript(outShell, records, UndoFlavor::kShell));
+  for (UndoFlavor flavor : {UndoFlavor::kBatch, UndoFlavor::kShell}) {
+    std::ostream out(&full);
+    EXPECT_FALSE(writeUndoScript(out, records, flavor));
+  }
 }
 
 // The failure may show only when the buffered content is flushed.

@@ -1,12 +1,10 @@
-// The option table, the order of the refusals and what parseCommandLine
-// leaves in the options.
+// The option table: what each argument sets, what it refuses, and which
+// arguments are a script path. The refusals in their order, as a user meets
+// them, are pinned by the end-to-end refusal tests.
 #include "tool/command_line.h"
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
-#include <vector>
 
 #include "tool/platform.h"
 
@@ -97,76 +95,6 @@ TEST(OptionTable, LaterValueReplacesEarlierOne) {
   for (const char* pArg : {"a.txt", "/B:one", "b.txt", "/B:two", "/b:"}) applyArgument(opts, pArg);
   EXPECT_EQ("b.txt", opts.scriptPath);
   EXPECT_EQ("", opts.baseFolder);
-}
-
-struct RefusalRow {
-  void (*set)(Options&);
-  const char* pExpected;  // nullptr: accepted
-};
-
-TEST(Refusals, FirstFailingCheckInOrderIsReported) {
-  const char* kNoScript = "ERROR: No script file or expression specified.";
-  const char* kNoTarget = "ERROR: /T must be specified if /E is specified.";
-  const char* kNoKind = "ERROR: /F or /D must be specified.";
-  const RefusalRow kRows[] = {
-      {[](Options&) {}, kNoScript},
-      {[](Options& o) { o.renameFiles = true; o.targetName = "t"; }, kNoScript},
-      {[](Options& o) { o.expression = "e"; }, kNoTarget},
-      {[](Options& o) { o.expression = "e"; o.scriptPath = "s"; o.renameFiles = true; }, kNoTarget},
-      {[](Options& o) { o.scriptPath = "s"; }, kNoKind},
-      {[](Options& o) { o.expression = "e"; o.targetName = "t"; }, kNoKind},
-      {[](Options& o) { o.scriptPath = "s"; o.renameFolders = true; }, nullptr},
-      {[](Options& o) { o.expression = "e"; o.targetName = "t"; o.renameFiles = true; }, nullptr},
-  };
-  for (size_t nRow = 0; nRow < sizeof kRows / sizeof kRows[0]; ++nRow) {
-    Options opts;
-    kRows[nRow].set(opts);
-    const char* pRefusal = findRefusal(opts);
-    EXPECT_STREQ(kRows[nRow].pExpected, pRefusal) << "row " << nRow;
-  }
-}
-
-// parseCommandLine works on the process-wide options and writes to the
-// standard streams; each test starts from fresh options and captures both.
-class ParseCommandLine : public testing::Test {
- protected:
-  void SetUp() override {
-    options = Options();
-    pOldErr = std::cerr.rdbuf(err.rdbuf());
-    pOldOut = std::cout.rdbuf(out.rdbuf());
-  }
-  void TearDown() override {
-    std::cerr.rdbuf(pOldErr);
-    std::cout.rdbuf(pOldOut);
-    options = Options();
-  }
-  bool parse(std::vector<const char*> vecArgs) {
-    vecArgs.insert(vecArgs.begin(), "morvane");
-    return parseCommandLine(static_cast<int>(vecArgs.size()), vecArgs.data());
-  }
-
-  std::ostringstream err, out;
-  std::streambuf* pOldErr = nullptr;
-  std::streambuf* pOldOut = nullptr;
-};
-
-TEST_F(ParseCommandLine, AcceptedLineWithYesAsksNothingAndDefaultsTheStartFolder) {
-  EXPECT_TRUE(parse({"/F", "/Y", "/S", "rules.txt"}));
-  EXPECT_EQ("", err.str());
-  EXPECT_EQ(".", options.baseFolder);
-  EXPECT_TRUE(options.allowSystem);
-}
-
-TEST_F(ParseCommandLine, ExplicitStartFolderIsKept) {
-  EXPECT_TRUE(parse({"/F", "/Y", "/B:photos", "rules.txt"}));
-  EXPECT_EQ("photos", options.baseFolder);
-}
-
-TEST_F(ParseCommandLine, UnknownOptionStopsBeforeLaterArguments) {
-  EXPECT_FALSE(parse({"/F", "/QX", "/D", "/B"}));
-  EXPECT_EQ("ERROR: Unknown option: \"/QX\"\n", err.str());
-  EXPECT_FALSE(options.renameFolders);
-  EXPECT_EQ("", out.str());
 }
 
 }  // namespace
