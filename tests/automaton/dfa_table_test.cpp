@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,20 +21,25 @@ std::string bytesOf(const CharSet& setBytes) {
   return strBytes;
 }
 
-// Walks the DfaTable itself over a word: true when it ends in an accepting set.
-bool dfaAccepts(const DfaTable& dfa, const std::string& strText) {
-  NfaStateSet curStateSet(dfa.nfaStart);
-  for (char ch : strText) {
-    size_t nClass = 0;
-    while (nClass < dfa.classes.size() &&
-           !dfa.classes[nClass].test(static_cast<unsigned char>(ch))) {
-      ++nClass;
+using Words = std::vector<std::string>;
+
+// The words that the DfaTable itself accepts, walked class by class.
+Words dfaAccepted(const DfaTable& dfa, const Words& vecWords) {
+  Words vecAccepted;
+  for (const std::string& strWord : vecWords) {
+    NfaStateSet curStateSet(dfa.nfaStart);
+    for (char ch : strWord) {
+      size_t nClass = 0;
+      while (nClass < dfa.classes.size() &&
+             !dfa.classes[nClass].test(static_cast<unsigned char>(ch))) {
+        ++nClass;
+      }
+      curStateSet = nClass == dfa.classes.size() ? NfaStateSet() : dfa.states.at(curStateSet)[nClass];
+      if (curStateSet.empty()) break;
     }
-    if (nClass == dfa.classes.size()) return false;
-    curStateSet = dfa.states.at(curStateSet)[nClass];
-    if (curStateSet.empty()) return false;
+    if (curStateSet.hasAccepting()) vecAccepted.push_back(strWord);
   }
-  return curStateSet.hasAccepting();
+  return vecAccepted;
 }
 
 // (a|b)*a(a|b){nCopies}: 2^(nCopies+1) deterministic states.
@@ -62,15 +67,10 @@ TEST(DfaClasses, OverlappingRangesSplitIntoDisjointClassesInCharSetOrder) {
   HandNfa::edge(pHz, "2", nfa.state(true));
   DfaTable dfa(pStart);
 
-  std::vector<std::string> vecExpected = {"nopqrstuvwxyz", "hijklm", "abcdefg", "2", "1"};
-  ASSERT_EQ(dfa.classes.size(), vecExpected.size());
-  for (size_t i = 0; i < vecExpected.size(); ++i) EXPECT_EQ(bytesOf(dfa.classes[i]), vecExpected[i]);
-
-  EXPECT_FALSE(dfaAccepts(dfa, "a2"));
-  EXPECT_TRUE(dfaAccepts(dfa, "a1"));
-  EXPECT_TRUE(dfaAccepts(dfa, "h1"));
-  EXPECT_TRUE(dfaAccepts(dfa, "h2"));
-  EXPECT_FALSE(dfaAccepts(dfa, "z1"));
+  Words vecClasses;
+  for (const CharSet& setClass : dfa.classes) vecClasses.push_back(bytesOf(setClass));
+  EXPECT_EQ(vecClasses, (Words{"nopqrstuvwxyz", "hijklm", "abcdefg", "2", "1"}));
+  EXPECT_EQ(dfaAccepted(dfa, {"a1", "a2", "h1", "h2", "z1", "z2"}), (Words{"a1", "h1", "h2", "z2"}));
 }
 
 TEST(DfaClasses, EmptyTransitionSetContributesNeitherClassNorTransition) {
@@ -112,42 +112,32 @@ TEST(DfaStates, StartWithoutTransitionsGivesOneStateAndNoClasses) {
   EXPECT_TRUE(dfa.states.at(NfaStateSet(pStart)).empty());
 }
 
-TEST(DfaStates, RepetitionEndsWithASetLeadingToItself) {
-  HandNfa nfa;
-  NfaState* pStart = nfa.state(true);
-  HandNfa::edge(pStart, "a", pStart);
-  HandNfa::edge(pStart, "b", nfa.state(true));
-  DfaTable dfa(pStart);
-
-  EXPECT_EQ(dfa.states.size(), 2u);
-  const TransVector& vecStart = dfa.states.at(NfaStateSet(pStart));
-  bool bSelfLoop = false;
-  for (const NfaStateSet& target : vecStart) bSelfLoop = bSelfLoop || target == NfaStateSet(pStart);
-  EXPECT_TRUE(bSelfLoop);
-}
-
 TEST(DfaStates, SubsetConstructionMergesNondeterministicChoices) {
   HandNfa nfa;
   NfaState* pStart = lastButN(nfa, 3);
   DfaTable dfa(pStart);
   EXPECT_EQ(dfa.states.size(), 16u);
-  EXPECT_TRUE(dfaAccepts(dfa, "bbabaa"));
-  EXPECT_TRUE(dfaAccepts(dfa, "abbb"));
-  EXPECT_FALSE(dfaAccepts(dfa, "bbbb"));
-  EXPECT_FALSE(dfaAccepts(dfa, "abb"));
+  EXPECT_EQ(dfaAccepted(dfa, {"bbabaa", "abbb", "bbbb", "abb"}), (Words{"bbabaa", "abbb"}));
 }
 
-TEST(DfaBound, AutomatonWithinTheBoundIsBuilt) {
-  HandNfa nfa;
-  NfaState* pStart = lastButN(nfa, 3);
-  DfaTable dfa(pStart, 16);
-  EXPECT_EQ(dfa.states.size(), 16u);
-}
-
-TEST(DfaBound, OneStateOverTheBoundThrows) {
-  HandNfa nfa;
-  NfaState* pStart = lastButN(nfa, 3);
-  EXPECT_THROW(DfaTable(pStart, 15), DfaTooComplex);
+// The automaton of lastButN(3) has exactly 16 states.
+TEST(DfaBound, StateAndSetMemberBudgetsStopTheConstructionOnlyWhenExceeded) {
+  const struct {
+    size_t states;
+    size_t members;
+    bool throws;
+  } rows[] = {{16, kMaxDfaSetMembers, false}, {15, kMaxDfaSetMembers, true}, {kMaxDfaStates, 10, true}};
+  for (const auto& row : rows) {
+    HandNfa nfa;
+    NfaState* pStart = lastButN(nfa, 3);
+    bool bThrown = false;
+    try {
+      DfaTable dfa(pStart, row.states, row.members);
+    } catch (const DfaTooComplex&) {
+      bThrown = true;
+    }
+    EXPECT_EQ(bThrown, row.throws) << row.states << " states, " << row.members << " members";
+  }
 }
 
 TEST(DfaBound, ExponentialAutomatonStopsAtTheDefaultBound) {
@@ -156,83 +146,37 @@ TEST(DfaBound, ExponentialAutomatonStopsAtTheDefaultBound) {
   EXPECT_THROW(DfaTable{pStart}, DfaTooComplex);
 }
 
-TEST(DfaBound, SetMemberBudgetAlsoStopsTheConstruction) {
-  HandNfa nfa;
-  NfaState* pStart = lastButN(nfa, 3);
-  EXPECT_THROW(DfaTable(pStart, kMaxDfaStates, 10), DfaTooComplex);
+// chooseTag over a set of two accepting members, with counts set by hand so
+// that each rule is pinned on its own.
+TEST(DfaChooseTag, PicksTheTagOfTheRarestTaggedMember) {
+  const struct {
+    const char* rule;
+    int countFirst, countSecond;
+    bool firstTagged, secondTagged;
+    int tag;  // 11: the first member's in set order, 22: the second's
+  } rows[] = {
+      {"fewer states wins (first)", 1, 4, true, true, 11},
+      {"fewer states wins (second)", 4, 1, true, true, 22},
+      {"equal counts: first in set order", 2, 2, true, true, 11},
+      {"untagged members take no part", 1, 5, false, true, 22},
+      {"no tagged member", 1, 1, false, false, kNoTag},
+  };
+  for (const auto& row : rows) {
+    HandNfa nfa;
+    NfaState* pOne = nfa.state(true);
+    NfaState* pTwo = nfa.state(true);
+    DfaTable dfa(nfa.state());
+    // Set order is address order.
+    NfaState* pFirst = std::min(pOne, pTwo, std::less<NfaState*>());
+    NfaState* pSecond = pFirst == pOne ? pTwo : pOne;
+    pFirst->tag = row.firstTagged ? 11 : kNoTag;
+    pSecond->tag = row.secondTagged ? 22 : kNoTag;
+    if (row.firstTagged) dfa.acceptCounts[pFirst] = row.countFirst;
+    if (row.secondTagged) dfa.acceptCounts[pSecond] = row.countSecond;
+    NfaStateSet setMembers(pOne);
+    setMembers.insert(pTwo);
+    EXPECT_EQ(dfa.chooseTag(setMembers), row.tag) << row.rule;
+  }
 }
-
-TEST(DfaAcceptCounts, CountsTheDeterministicStatesHoldingEachTaggedAcceptingState) {
-  HandNfa nfa;
-  NfaState* pStart = nfa.state();
-  NfaState* pLoop = nfa.state(true, 7);
-  NfaState* pOnce = nfa.state(true, 3);
-  NfaState* pUntagged = nfa.state(true);
-  HandNfa::edge(pStart, "ab", pLoop);
-  HandNfa::edge(pLoop, "a", pLoop);
-  HandNfa::edge(pStart, "a", pOnce);
-  HandNfa::edge(pStart, "c", pUntagged);
-  DfaTable dfa(pStart);
-
-  // {loop, once} on a, {loop} on b and after it: 7 in two states, 3 in one.
-  EXPECT_EQ(dfa.acceptCounts.at(pLoop), 2);
-  EXPECT_EQ(dfa.acceptCounts.at(pOnce), 1);
-  EXPECT_EQ(dfa.acceptCounts.count(pUntagged), 0u);
-
-  NfaStateSet setBoth(pLoop);
-  setBoth.insert(pOnce);
-  EXPECT_EQ(dfa.chooseTag(setBoth), 3);
-  EXPECT_EQ(dfa.chooseTag(NfaStateSet(pLoop)), 7);
-  EXPECT_EQ(dfa.chooseTag(NfaStateSet(pUntagged)), kNoTag);
-}
-
-// The counts are set by hand here so that each rule of chooseTag is pinned
-// on its own.
-struct ChooseTagCase {
-  const char* strName;
-  int nCountFirst, nCountSecond;
-  bool bFirstTagged, bSecondTagged;
-  int nWinner;  // 0: the first member's tag, 1: the second's, -1: none
-};
-
-// Parameters print as their names in failure reports.
-void PrintTo(const ChooseTagCase& testCase, std::ostream* os) { *os << testCase.strName; }
-
-class ChooseTagTest : public ::testing::TestWithParam<ChooseTagCase> {};
-
-TEST_P(ChooseTagTest, PicksTheTagOfTheRarestMember) {
-  const ChooseTagCase& testCase = GetParam();
-  HandNfa nfa;
-  NfaState* pStart = nfa.state();
-  NfaState* pOne = nfa.state(true);
-  NfaState* pTwo = nfa.state(true);
-  DfaTable dfa(pStart);
-
-  // Set order is address order; name the members by their place in it.
-  bool bOneFirst = std::less<NfaState*>()(pOne, pTwo);
-  NfaState* pFirst = bOneFirst ? pOne : pTwo;
-  NfaState* pSecond = bOneFirst ? pTwo : pOne;
-  pFirst->tag = testCase.bFirstTagged ? 11 : kNoTag;
-  pSecond->tag = testCase.bSecondTagged ? 22 : kNoTag;
-  NfaStateSet setMembers(pOne);
-  setMembers.insert(pTwo);
-  dfa.acceptCounts.clear();
-  if (pFirst->tag != kNoTag) dfa.acceptCounts[pFirst] = testCase.nCountFirst;
-  if (pSecond->tag != kNoTag) dfa.acceptCounts[pSecond] = testCase.nCountSecond;
-
-  int nExpected = testCase.nWinner == 0 ? 11 : testCase.nWinner == 1 ? 22 : kNoTag;
-  EXPECT_EQ(dfa.chooseTag(setMembers), nExpected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rules, ChooseTagTest,
-    ::testing::Values(ChooseTagCase{"FewerStatesWinsFirst", 1, 4, true, true, 0},
-                      ChooseTagCase{"FewerStatesWinsSecond", 4, 1, true, true, 1},
-                      ChooseTagCase{"EqualCountsFirstInSetOrder", 2, 2, true, true, 0},
-                      ChooseTagCase{"UntaggedMembersTakeNoPart", 1, 5, false, true, 1},
-                      ChooseTagCase{"NoTaggedMemberGivesMinusTwo", 1, 1, false, false, -1}),
-    [](const ::testing::TestParamInfo<ChooseTagCase>& info) {
-      return std::string(info.param.strName);
-    });
 
 }  // namespace

@@ -41,13 +41,14 @@ class HandNfa {
   }
 
   // An automaton accepting exactly the given words: one chain per word from
-  // a shared start, which accepts when one of the words is empty.
-  NfaState* words(const std::vector<std::string>& vecWords) {
+  // a shared start, which accepts when one of the words is empty. The chains'
+  // accepting states carry nTag.
+  NfaState* words(const std::vector<std::string>& vecWords, int nTag = kNoTag) {
     NfaState* pStart = state();
     for (const std::string& strWord : vecWords) {
       NfaState* pCur = pStart;
       for (size_t i = 0; i < strWord.size(); ++i) {
-        NfaState* pNext = state(i + 1 == strWord.size());
+        NfaState* pNext = i + 1 == strWord.size() ? state(true, nTag) : state();
         edge(pCur, strWord.substr(i, 1), pNext);
         pCur = pNext;
       }

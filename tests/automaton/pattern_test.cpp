@@ -36,36 +36,38 @@ void expectError(const PatternError& error, int nLocation, const std::string& st
 const char kExpectedSuffix[] = " expected\r\n  ";
 const char kElementExpected[] = "[,',( or ident expected";
 
-TEST(PatternCompile, FreshPatternMatchesNothing) {
+TEST(PatternCompile, NothingMatchesBeforeTheFirstCompileAndValidTextMatchesAfterIt) {
   Pattern pattern(0);
-  EXPECT_FALSE(finds(pattern, "anything"));
+  EXPECT_FALSE(finds(pattern, "IMG_0001"));
   EXPECT_FALSE(finds(pattern, ""));
-}
-
-TEST(PatternCompile, ValidTextReportsNoErrorAndMatches) {
-  Pattern pattern(0);
   expectError(pattern.compile("IMG_[0-9]+"), 0, "", 0);
   EXPECT_TRUE(finds(pattern, "photo IMG_0001.JPG"));
   EXPECT_FALSE(finds(pattern, "IMG_.JPG"));
 }
 
-TEST(PatternCompile, EmptyTextFailsAtItsStart) {
-  Pattern pattern(0);
-  expectError(pattern.compile(""), 2, kElementExpected, 0);
-}
-
-TEST(PatternCompile, FailedCompileKeepsThePreviousTables) {
-  Pattern pattern(0);
-  ASSERT_EQ(pattern.compile("ab").location, 0);
-  expectError(pattern.compile("(a"), 2, std::string(")") + kExpectedSuffix, 2);
-  EXPECT_TRUE(finds(pattern, "xaby"));
-  EXPECT_FALSE(finds(pattern, "a"));
-}
-
-TEST(PatternCompile, FailedFirstCompileStillMatchesNothing) {
-  Pattern pattern(0);
-  EXPECT_EQ(pattern.compile("(a").location, 2);
-  EXPECT_FALSE(finds(pattern, "a"));
+// Every failed compile, the size bound's included, reports location 2 and
+// leaves the tables as they were: none at first, later the previous ones.
+TEST(PatternCompile, FailedCompileReportsTheErrorAndKeepsThePreviousTables) {
+  const struct {
+    std::string text;
+    std::string message;
+    int position;
+  } rows[] = {
+      {"", kElementExpected, 0},
+      {"(a", std::string(")") + kExpectedSuffix, 2},
+      {"x$nope", "$nope not found in name dictionary", 1},
+      {twentyCopiesPattern(), "pattern too complex", 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    Pattern pattern(0);
+    expectError(pattern.compile(row.text), 2, row.message, row.position);
+    EXPECT_FALSE(finds(pattern, "a"));
+    ASSERT_EQ(pattern.compile("ab").location, 0);
+    EXPECT_EQ(pattern.compile(row.text).location, 2);
+    EXPECT_TRUE(finds(pattern, "xaby"));
+    EXPECT_FALSE(finds(pattern, std::string(30, 'a')));
+  }
 }
 
 TEST(PatternCompile, SecondCompileReplacesTheFirst) {
@@ -80,19 +82,6 @@ TEST(PatternCompile, SecondCompileReplacesTheFirst) {
   EXPECT_TRUE(deadTable->stop);
 }
 
-TEST(PatternCompile, UndefinedNameFailsWithTheNameInTheMessage) {
-  Pattern pattern(0);
-  expectError(pattern.compile("x$nope"), 2, "$nope not found in name dictionary", 1);
-}
-
-TEST(PatternBound, ExponentialPatternFailsAsTooComplexAndKeepsOldTables) {
-  Pattern pattern(0);
-  ASSERT_EQ(pattern.compile("ab").location, 0);
-  expectError(pattern.compile(twentyCopiesPattern()), 2, "pattern too complex", 0);
-  EXPECT_TRUE(finds(pattern, "xab"));
-  EXPECT_FALSE(finds(pattern, std::string(30, 'a')));
-}
-
 TEST(PatternBound, ModeratePatternBelowTheBoundCompiles) {
   Pattern pattern(0);
   std::string strText = "(a|b)*a";
@@ -102,48 +91,29 @@ TEST(PatternBound, ModeratePatternBelowTheBoundCompiles) {
   EXPECT_FALSE(finds(pattern, "abbbbbbbbb"));
 }
 
-struct DefineErrorCase {
-  const char* strName;
-  std::string strDefName;
-  std::string strExpression;
-  int nLocation;
-  std::string strMessage;
-  int nPosition;
-};
-
-// Parameters print as their names in failure reports.
-void PrintTo(const DefineErrorCase& testCase, std::ostream* os) { *os << testCase.strName; }
-
-class DefineErrorTest : public ::testing::TestWithParam<DefineErrorCase> {};
-
-TEST_P(DefineErrorTest, ReportsThePartAndTheOffsetWithinIt) {
-  const DefineErrorCase& testCase = GetParam();
-  Pattern pattern(0);
-  expectError(pattern.define(testCase.strDefName, testCase.strExpression), testCase.nLocation,
-              testCase.strMessage, testCase.nPosition);
-  std::list<std::string> listNames;
-  pattern.listNames(listNames);
-  EXPECT_TRUE(listNames.empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Locations, DefineErrorTest,
-    ::testing::Values(
-        DefineErrorCase{"UnclosedGroupInExpression", "$d", "(a", 2,
-                        std::string(")") + kExpectedSuffix, 2},
-        DefineErrorCase{"EmptyExpression", "$d", "", 2, kElementExpected, 0},
-        DefineErrorCase{"NameWithoutDollar", "d", "x", 1, kExpectedSuffix, 0},
-        DefineErrorCase{"TrailingSymbolInExpression", "$dd", "ab)", 2, "unexpected symbol", 2}),
-    [](const ::testing::TestParamInfo<DefineErrorCase>& info) {
-      return std::string(info.param.strName);
-    });
-
-TEST(PatternDefine, DefinedNameCanBeUsedByLaterCompiles) {
-  Pattern pattern(0);
-  expectError(pattern.define("$digit", "[0-9]"), 0, "", 0);
-  ASSERT_EQ(pattern.compile("x$digit$digit").location, 0);
-  EXPECT_TRUE(finds(pattern, "ax42"));
-  EXPECT_FALSE(finds(pattern, "ax4"));
+// A failed definition reports the part it failed in (1: the name, 2: the
+// expression) and the offset within that part, and defines nothing.
+TEST(PatternDefine, FailedDefinitionReportsThePartAndTheOffsetWithinIt) {
+  const struct {
+    std::string name;
+    std::string expression;
+    int location;
+    std::string message;
+    int position;
+  } rows[] = {
+      {"$d", "(a", 2, std::string(")") + kExpectedSuffix, 2},
+      {"$d", "", 2, kElementExpected, 0},
+      {"d", "x", 1, kExpectedSuffix, 0},
+      {"$dd", "ab)", 2, "unexpected symbol", 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name + "=" + row.expression);
+    Pattern pattern(0);
+    expectError(pattern.define(row.name, row.expression), row.location, row.message, row.position);
+    std::list<std::string> listNames;
+    pattern.listNames(listNames);
+    EXPECT_TRUE(listNames.empty());
+  }
 }
 
 TEST(PatternDefine, FailedDefineStillUsesUpATag) {
@@ -157,22 +127,14 @@ TEST(PatternDefine, FailedDefineStillUsesUpATag) {
   EXPECT_EQ(pAccept->tag, 1);
 }
 
-TEST(PatternDefine, ListNamesAppendsInByteOrder) {
+TEST(PatternDefine, ListNamesAppendsInByteOrderAndUndefiningAnUnknownNameChangesNothing) {
   Pattern pattern(0);
   ASSERT_EQ(pattern.define("$b", "b").location, 0);
   ASSERT_EQ(pattern.define("$a", "a").location, 0);
+  pattern.undefine("$zz");
   std::list<std::string> listNames{"kept"};
   pattern.listNames(listNames);
   EXPECT_EQ(listNames, (std::list<std::string>{"kept", "$a", "$b"}));
-}
-
-TEST(PatternDefine, UndefineOfUnknownNameChangesNothing) {
-  Pattern pattern(0);
-  ASSERT_EQ(pattern.define("$a", "a").location, 0);
-  pattern.undefine("$zz");
-  std::list<std::string> listNames;
-  pattern.listNames(listNames);
-  EXPECT_EQ(listNames, std::list<std::string>{"$a"});
 }
 
 TEST(PatternDefine, UndefinedNameNoLongerCompiles) {
@@ -182,16 +144,17 @@ TEST(PatternDefine, UndefinedNameNoLongerCompiles) {
   expectError(pattern.compile("$d"), 2, "$d not found in name dictionary", 0);
 }
 
-TEST(PatternDefine, RedefinitionAffectsOnlyLaterCompiles) {
+TEST(PatternDefine, DefinedNameServesLaterCompilesAndRedefinitionOnlyTheNextOnes) {
   Pattern pattern(0);
-  ASSERT_EQ(pattern.define("$d", "a").location, 0);
-  ASSERT_EQ(pattern.compile("$d").location, 0);
+  expectError(pattern.define("$d", "[0-9]"), 0, "", 0);
+  ASSERT_EQ(pattern.compile("x$d$d").location, 0);
   ASSERT_EQ(pattern.define("$d", "b").location, 0);
-  EXPECT_TRUE(finds(pattern, "a"));
-  EXPECT_FALSE(finds(pattern, "b"));
-  ASSERT_EQ(pattern.compile("$d").location, 0);
-  EXPECT_TRUE(finds(pattern, "b"));
-  EXPECT_FALSE(finds(pattern, "a"));
+  EXPECT_TRUE(finds(pattern, "ax42"));
+  EXPECT_FALSE(finds(pattern, "ax4"));
+  EXPECT_FALSE(finds(pattern, "xbb"));
+  ASSERT_EQ(pattern.compile("x$d$d").location, 0);
+  EXPECT_TRUE(finds(pattern, "xbb"));
+  EXPECT_FALSE(finds(pattern, "x42"));
 }
 
 // Compile, recompile (also past failures and the size bound) and destroy:

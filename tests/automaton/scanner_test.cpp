@@ -14,7 +14,7 @@ enum class ScanKind { kFindNext, kMatchAt };
 
 struct ScanCase {
   const char* strName;
-  std::vector<std::string> vecWords;  // the pattern: exactly these words
+  std::vector<std::string> vecWords;  // the pattern: exactly these words; none: never compiled
   std::string strText;
   int nStart;  // offset of *pCur on entry
   ScanKind kind;
@@ -33,7 +33,7 @@ TEST_P(ScanTest, ReportsResultLengthPositionAndEnd) {
   const ScanCase& testCase = GetParam();
   HandNfa nfa;
   TableScanner scanner;
-  scanner.adoptTablesOf(nfa.words(testCase.vecWords));
+  if (!testCase.vecWords.empty()) scanner.adoptTablesOf(nfa.words(testCase.vecWords));
 
   const char* pText = testCase.strText.c_str();
   const char* pCur = pText + testCase.nStart;
@@ -75,31 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"HighBytesIndexAsUnsigned", {"\xE9\xFF"}, "a\xE9\xFF", 0, kFind, true, 2, 3,
                  true},
         ScanCase{"HighByteIsNotConfusedWithItsSignedValue", {"\x80"}, "\x7F\x80", 0, kFind, true, 1,
-                 2, true}),
+                 2, true},
+        ScanCase{"UncompiledFindNextFailsAtTheEnd", {}, "name", 0, kFind, false, 0, 4, true},
+        ScanCase{"UncompiledMatchAtFailsWithoutMoving", {}, "name", 0, kAt, false, 0, 0, false}),
     [](const ::testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.strName); });
-
-TEST(ScanUncompiled, FindNextFailsAtTheEndOfTheText) {
-  TableScanner scanner;
-  const char* pText = "name";
-  const char* pCur = pText;
-  int nMatchLen = -1;
-  bool bEosFound = false;
-  EXPECT_FALSE(scanner.findNext(&pCur, &nMatchLen, &bEosFound));
-  EXPECT_EQ(pCur, pText + 4);
-  EXPECT_EQ(nMatchLen, 0);
-  EXPECT_TRUE(bEosFound);
-}
-
-TEST(ScanUncompiled, MatchAtFailsWithoutMoving) {
-  TableScanner scanner;
-  const char* pText = "name";
-  const char* pCur = pText;
-  int nMatchLen = -1;
-  bool bEosFound = true;
-  EXPECT_FALSE(scanner.matchAt(&pCur, &nMatchLen, &bEosFound));
-  EXPECT_EQ(pCur, pText);
-  EXPECT_EQ(nMatchLen, 0);
-  EXPECT_FALSE(bEosFound);
-}
 
 }  // namespace

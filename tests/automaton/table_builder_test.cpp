@@ -13,9 +13,9 @@
 
 namespace {
 
-StateTable* buildTables(const NfaState* pStart) {
+StateTable* buildTables(const NfaState* pStart, unsigned char nExcluded = 0) {
   DfaTable dfa(pStart);
-  return TableBuilder(dfa, 0).build();
+  return TableBuilder(dfa, nExcluded).build();
 }
 
 size_t countOwnTables(StateTable* pStart) {
@@ -26,18 +26,19 @@ size_t countOwnTables(StateTable* pStart) {
   return setStates.size();
 }
 
-TEST(SharedTables, DeadTableStopsWithoutMatchAndHasNoEntries) {
-  EXPECT_EQ(deadTable->tag, -2);
-  EXPECT_TRUE(deadTable->stop);
-  EXPECT_FALSE(deadTable->accepting);
-  for (StateTable* pEntry : deadTable->entries) EXPECT_EQ(pEntry, nullptr);
-}
-
-TEST(SharedTables, EndTableStopsWithoutMatchAndLoopsToItselfOnEveryByte) {
-  EXPECT_EQ(endTable->tag, -1);
-  EXPECT_TRUE(endTable->stop);
-  EXPECT_FALSE(endTable->accepting);
-  for (StateTable* pEntry : endTable->entries) EXPECT_EQ(pEntry, endTable);
+// The dead table has no entries; the end table loops to itself on every byte.
+TEST(SharedTables, DeadAndEndTablesStopWithoutMatch) {
+  const struct {
+    StateTable* table;
+    int tag;
+    StateTable* entry;
+  } rows[] = {{deadTable, -2, nullptr}, {endTable, -1, endTable}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.table->tag, row.tag);
+    EXPECT_TRUE(row.table->stop);
+    EXPECT_FALSE(row.table->accepting);
+    for (StateTable* pEntry : row.table->entries) EXPECT_EQ(pEntry, row.entry) << row.tag;
+  }
 }
 
 TEST(TableShapes, SingleByteStartTableLeadsToAcceptingTableEndTableAndDeadTable) {
@@ -100,12 +101,7 @@ TEST(TableShapes, AcceptingStartLeadsUntransitionedBytesIncludingTheEndToItsStop
 
 TEST(TableShapes, NonAcceptingTablesSendTheExcludedByteToEndTable) {
   HandNfa nfa;
-  NfaState* pStart = nfa.state();
-  NfaState* pMid = nfa.state();
-  HandNfa::edge(pStart, "x", pMid);
-  HandNfa::edge(pMid, "y", nfa.state(true));
-  DfaTable dfa(pStart);
-  StateTable* pTable = TableBuilder(dfa, 'q').build();
+  StateTable* pTable = buildTables(nfa.words({"xy"}), 'q');
   EXPECT_EQ(pTable->entries[unsigned('q')], endTable);
   EXPECT_EQ(pTable->entries[0], deadTable);
   EXPECT_EQ(pTable->entries[unsigned('x')]->entries[unsigned('q')], endTable);
@@ -114,12 +110,7 @@ TEST(TableShapes, NonAcceptingTablesSendTheExcludedByteToEndTable) {
 
 TEST(TableShapes, TwoAcceptingTablesHaveTwoStopTablesEvenWithEqualTags) {
   HandNfa nfa;
-  NfaState* pStart = nfa.state();
-  NfaState* pFirst = nfa.state(true, 4);
-  NfaState* pSecond = nfa.state(true, 4);
-  HandNfa::edge(pStart, "a", pFirst);
-  HandNfa::edge(pFirst, "b", pSecond);
-  StateTable* pTable = buildTables(pStart);
+  StateTable* pTable = buildTables(nfa.words({"a", "ab"}, 4));
   StateTable* pA = pTable->entries[unsigned('a')];
   StateTable* pB = pA->entries[unsigned('b')];
   EXPECT_EQ(pA->tag, 4);
@@ -131,18 +122,29 @@ TEST(TableShapes, TwoAcceptingTablesHaveTwoStopTablesEvenWithEqualTags) {
   destroyTables(pTable);
 }
 
-TEST(TableShapes, AcceptingTablesCarryTheChosenTag) {
+// The counts of deterministic states per tagged accepting state decide the
+// tag an accepting table carries: that of its rarest tagged member.
+TEST(TableShapes, AcceptingTablesCarryTheTagOfTheRarestTaggedMember) {
   HandNfa nfa;
   NfaState* pStart = nfa.state();
   NfaState* pLoop = nfa.state(true, 7);
   NfaState* pOnce = nfa.state(true, 3);
+  NfaState* pUntagged = nfa.state(true);
   HandNfa::edge(pStart, "ab", pLoop);
   HandNfa::edge(pLoop, "a", pLoop);
   HandNfa::edge(pStart, "a", pOnce);
-  StateTable* pTable = buildTables(pStart);
+  HandNfa::edge(pStart, "c", pUntagged);
+  DfaTable dfa(pStart);
+  // {loop, once} on a, {loop} on b and after it: 7 in two states, 3 in one.
+  EXPECT_EQ(dfa.acceptCounts.at(pLoop), 2);
+  EXPECT_EQ(dfa.acceptCounts.at(pOnce), 1);
+  EXPECT_EQ(dfa.acceptCounts.count(pUntagged), 0u);
+
+  StateTable* pTable = TableBuilder(dfa, 0).build();
   EXPECT_EQ(pTable->entries[unsigned('a')]->tag, 3);
   EXPECT_EQ(pTable->entries[unsigned('b')]->tag, 7);
   EXPECT_EQ(pTable->entries[unsigned('a')]->entries[unsigned('a')]->tag, 7);
+  EXPECT_EQ(pTable->entries[unsigned('c')]->tag, kNoTag);
   destroyTables(pTable);
 }
 

@@ -1,5 +1,6 @@
-// Tests of the error value: the token-name table and the two ways of
-// composing a message with its position.
+// Tests of the token-name table of the error value, including the kinds no
+// error message names. The messages themselves, in both their forms, are
+// pinned with their positions by the lexer and parser error tables.
 #include "pattern/mora_exception.h"
 
 #include <gtest/gtest.h>
@@ -18,26 +19,6 @@ TEST(TokenName, EveryKindHasItsDisplayName) {
       {1 | 32, ""},
   };
   for (const auto& row : rows) EXPECT_EQ(tokenName(row.kind), row.name) << "kind " << row.kind;
-}
-
-TEST(MoraException, MessageFormKeepsTheMessageAndMeasuresTheOffset) {
-  const char* text = "  [abc";
-  MORA_Exception e(text + 2, text, "closing ] missing");
-  EXPECT_EQ(e.message, "closing ] missing");
-  EXPECT_EQ(e.position, 2);
-}
-
-TEST(MoraException, ExpectedTokenFormAppendsTheSuffixToTheName) {
-  const char* text = "(a";
-  MORA_Exception eClose(4096, text + 2, text);
-  EXPECT_EQ(eClose.message, ") expected\r\n  ");
-  EXPECT_EQ(eClose.position, 2);
-  MORA_Exception eEquals(128, text, text);
-  EXPECT_EQ(eEquals.message, "= expected\r\n  ");
-  // Identifiers have no display name: the suffix stands alone, blank first.
-  MORA_Exception eIdent(4, text, text);
-  EXPECT_EQ(eIdent.message, " expected\r\n  ");
-  EXPECT_EQ(eIdent.position, 0);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pattern/mora_exception.h"
@@ -37,9 +39,7 @@ TEST(FragmentShape, SetFragmentIsTwoStatesWithConsecutiveIds) {
 
 TEST(FragmentShape, ExcludedByteIsRemovedFromEverySet) {
   PatternParser parserZero(0);
-  NfaState* pZero = parserZero.parse("\\x00");
-  EXPECT_EQ(describe(pZero), "0 {}>1; 1*");
-  EXPECT_FALSE(nfa_simulation::accepts(pZero, std::string(1, '\0')));
+  EXPECT_EQ(describe(parserZero.parse("\\x00")), "0 {}>1; 1*");
   EXPECT_EQ(describe(parserZero.parse("[^a-c]")), "2 ^{\\x00abc}>3; 3*");
   PatternParser parserX('x');
   EXPECT_EQ(describe(parserX.parse("[w-z]")), "0 {wyz}>1; 1*");
@@ -74,11 +74,9 @@ TEST(FragmentShape, PlusConcatenatesTheOperandWithAStarredCopy) {
   PatternParser parser(0);
   NfaState* pStart = parser.parse("a+");
   ASSERT_EQ(parser.ownedStates().size(), 4u);
-  NfaState* pCopyStart = parser.ownedStates()[2]->transitions.empty()
-                             ? parser.ownedStates()[3]
-                             : parser.ownedStates()[2];
-  NfaState* pCopyEnd = pCopyStart == parser.ownedStates()[2] ? parser.ownedStates()[3]
-                                                             : parser.ownedStates()[2];
+  NfaState* pCopyStart = parser.ownedStates()[2];
+  NfaState* pCopyEnd = parser.ownedStates()[3];
+  if (pCopyStart->transitions.empty()) std::swap(pCopyStart, pCopyEnd);
   // instantiate numbers the copies in the order of their addresses.
   EXPECT_EQ(pCopyStart->id < pCopyEnd->id, std::less<NfaState*>()(pCopyStart, pCopyEnd));
   std::string strS = std::to_string(pCopyStart->id);
@@ -168,17 +166,19 @@ struct LanguageRow {
   std::vector<std::string> words;  // every accepted word up to length 3
 };
 
-TEST(FragmentLanguage, OperatorsAcceptWhatThePatternDescribes) {
+// The plain operators over a and b are compared with a textbook reading on
+// generated patterns (construction_language_test.cpp); these rows are the
+// cases that comparison does not reach or that deserve a name of their own.
+TEST(FragmentLanguage, PatternsAcceptExactlyTheWordsTheyDescribe) {
   const LanguageRow rows[] = {
       {"a?b?c", "abc", {"c", "ac", "bc", "abc"}},
-      {"a?b?", "ab", {"", "a", "b", "ab"}},
-      {"x*y*", "xy", {"", "x", "y", "xx", "xy", "yy", "xxx", "xxy", "xyy", "yyy"}},
       {"(a?)+", "ab", {"", "a", "aa", "aaa"}},
-      {"a+", "ab", {"a", "aa", "aaa"}},
       {"A\\i", "Aab", {"A", "a"}},
       {"a\\i", "Aab", {"a"}},
-      {"ab*", "ab", {"a", "ab", "abb"}},
-      {"(a|b)c", "abc", {"ac", "bc"}},
+      // | binds loosest, postfix operators tightest, also on groups.
+      {"ab|cd", "abcd", {"ab", "cd"}},
+      {"a|b*", "ab", {"", "a", "b", "bb", "bbb"}},
+      {"(ab)?c", "abc", {"c", "abc"}},
   };
   for (const LanguageRow& row : rows) {
     PatternParser parser(0);
