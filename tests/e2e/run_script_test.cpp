@@ -3,6 +3,10 @@
 // wins, and the warnings for patterns that do not compile.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "tests/e2e/e2e_harness.h"
 #include "tests/e2e/run_e2e.h"
 
@@ -11,111 +15,88 @@ namespace {
 using e2e::expectText;
 using run_e2e::changeLine;
 
-class RunScript : public testing::Test {
- protected:
-  // A quiet run without questions: standard error then holds only the
-  // warnings and the per-change lines.
-  e2e::RunResult runQuiet(const std::string& strScript, std::vector<std::string> vecArgs = {}) {
-    tree.writeFile("rules.txt", strScript);
-    vecArgs.insert(vecArgs.end(), {"/Q", "/Y", "/F", "rules.txt"});
-    return e2e::runMorvane(vecArgs, tree.root());
-  }
+using Files = std::map<std::string, std::string>;  // name in data/ -> content
 
-  e2e::TempTree tree;
+struct ScriptCase {
+  const char* label;
+  std::string script;
+  std::vector<std::string> extraArgs;
+  Files before;
+  int exitCode;
+  std::string err;  // "\n" meaning the platform's newline
+  Files after;
+  bool bPosixOnly;  // Windows names cannot hold a tab
 };
 
-TEST_F(RunScript, SeveralTabsSeparateLikeOne) {
-  tree.writeFile("aaa.txt", "A");
-  e2e::RunResult result = runQuiet("aaa\t\t\tone.txt\n");
-  EXPECT_EQ(0, result.exitCode);
-  EXPECT_EQ(expectText(changeLine("aaa.txt", "one.txt")), result.err);
-  EXPECT_EQ("A", tree.readFile("one.txt"));
-  EXPECT_FALSE(tree.exists("aaa.txt"));
+void PrintTo(const ScriptCase& testCase, std::ostream* pOut) { *pOut << testCase.label; }
+
+class RunScript : public testing::TestWithParam<ScriptCase> {};
+
+// A quiet run without questions: standard error then holds only the
+// warnings and the per-change lines; the files left in data/ are compared
+// whole, so a name keeping a stray carriage return or tab would show.
+TEST_P(RunScript, TurnsItsLinesIntoRulesAndWarnsAboutTheRest) {
+  const ScriptCase& testCase = GetParam();
+  if (testCase.bPosixOnly && e2e::targetPlatform().bWindows) GTEST_SKIP() << "POSIX names only";
+  e2e::TempTree tree;
+  tree.writeFile("rules.txt", testCase.script);
+  tree.makeFolder("data");
+  for (const auto& file : testCase.before) tree.writeFile("data/" + file.first, file.second);
+  std::vector<std::string> vecArgs = testCase.extraArgs;
+  vecArgs.insert(vecArgs.end(), {"/Q", "/Y", "/F", "/B:data", "rules.txt"});
+  e2e::RunResult result = e2e::runMorvane(vecArgs, tree.root());
+  EXPECT_EQ(testCase.exitCode, result.exitCode);
+  EXPECT_EQ(expectText(testCase.err), result.err);
+  std::map<std::string, std::string> mapExpected = {{"data/", ""}};
+  for (const auto& file : testCase.after) mapExpected["data/" + file.first] = file.second;
+  EXPECT_EQ(mapExpected, run_e2e::entriesUnder(tree.read(), "data/"));
 }
 
-TEST_F(RunScript, LaterTabBelongsToTheNewName) {
-  if (e2e::targetPlatform().bWindows) GTEST_SKIP() << "Windows names cannot hold a tab";
-  tree.writeFile("bbb", "B");
-  e2e::RunResult result = runQuiet("bbb\tx\ty\n");
-  EXPECT_EQ(0, result.exitCode);
-  EXPECT_EQ("B", tree.readFile("x\ty"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RunScript,
+    testing::Values(
+        ScriptCase{"SeveralTabsSeparateLikeOne", "aaa\t\t\tone.txt\n", {}, {{"aaa.txt", "A"}}, 0,
+                   changeLine("aaa.txt", "one.txt"), {{"one.txt", "A"}}, false},
+        ScriptCase{"LaterTabBelongsToTheNewName", "bbb\tx\ty\n", {}, {{"bbb", "B"}}, 0,
+                   changeLine("bbb", "x\ty"), {{"x\ty", "B"}}, true},
+        ScriptCase{"EmptyPatternIsWarnedAboutAndEmptyTargetFailsToRename", "\tnew\nccc\t\n", {},
+                   {{"ccc", "C"}}, 0,
+                   "WARNING: Bad expression on line 1: [,',( or ident expected at position 0.\n" +
+                       changeLine("ccc", "") + "ERROR: Failed to rename \"ccc\" to \"\"\n",
+                   {{"ccc", "C"}}, false},
+        ScriptCase{"BadLinesAreWarnedAboutUnderTheirOwnNumbers",
+                   "\nno tab here\nddd\tD2\n(x\tX\n\n", {}, {{"ddd", "D"}}, 0,
+                   "WARNING: Bad expression on line 1: no tab character.\n"
+                   "WARNING: Bad expression on line 2: no tab character.\n"
+                   "WARNING: Bad expression on line 4: ) expected at position 2.\n"
+                   "WARNING: Bad expression on line 5: no tab character.\n" +
+                       changeLine("ddd", "D2"),
+                   {{"D2", "D"}}, false},
+        ScriptCase{"CarriageReturnLineFeedScriptGivesCleanNames", "eee\tE1\r\nfff\tF1\r\n", {},
+                   {{"eee", "E"}}, 0, changeLine("eee", "E1"), {{"E1", "E"}}, false},
+        ScriptCase{"ScriptWithoutUsableLinesEndsWithTheNoExpressionsError", "only text\n", {},
+                   {{"ooo", "O"}}, 1,
+                   "WARNING: Bad expression on line 1: no tab character.\n"
+                   "ERROR: No regular expressions to test.\n",
+                   {{"ooo", "O"}}, false},
+        ScriptCase{"ExpressionRuleIsTestedBeforeTheScript", "ggg\tfromScript\n",
+                   {"/E:ggg", "/T:fromE"}, {{"ggg", "G"}}, 0, changeLine("ggg", "fromE"),
+                   {{"fromE", "G"}}, false},
+        ScriptCase{"FirstMatchingRuleInFileOrderWins", "zzz\tnever\nhhh\tfirst\nh\tsecond\n", {},
+                   {{"hhh", "H"}}, 0, changeLine("hhh", "first"), {{"first", "H"}}, false},
+        // A pattern that does not compile is reported once, with where it
+        // came from, even in quiet mode; its rule matches nothing and the
+        // run goes on.
+        ScriptCase{"PatternsThatDoNotCompileAreReportedAndTheRunGoesOn", "(q\tnever\nmmm\tM2\n",
+                   {"/E:(q", "/T:x"}, {{"mmm", "M"}, {"(q", "Q"}}, 0,
+                   "WARNING: Bad expression \"(q\": ) expected at position 2.\n"
+                   "WARNING: Bad expression on line 1: ) expected at position 2.\n" +
+                       changeLine("mmm", "M2"),
+                   {{"M2", "M"}, {"(q", "Q"}}, false}),
+    [](const testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.label); });
 
-TEST_F(RunScript, EmptyPatternIsWarnedAboutAndEmptyTargetFailsToRename) {
-  tree.writeFile("ccc", "C");
-  e2e::RunResult result = runQuiet("\tnew\nccc\t\n");
-  EXPECT_EQ(0, result.exitCode);
-  EXPECT_EQ(expectText("WARNING: Bad expression on line 1: [,',( or ident expected at position 0.\n" +
-                       changeLine("ccc", "") + "ERROR: Failed to rename \"ccc\" to \"\"\n"),
-            result.err);
-  EXPECT_EQ("C", tree.readFile("ccc"));
-}
-
-TEST_F(RunScript, BadLinesAreWarnedAboutUnderTheirOwnNumbers) {
-  tree.writeFile("ddd", "D");
-  e2e::RunResult result = runQuiet("\nno tab here\nddd\tD2\n(x\tX\n\n");
-  EXPECT_EQ(0, result.exitCode);
-  EXPECT_EQ(expectText("WARNING: Bad expression on line 1: no tab character.\n"
-                       "WARNING: Bad expression on line 2: no tab character.\n"
-                       "WARNING: Bad expression on line 4: ) expected at position 2.\n"
-                       "WARNING: Bad expression on line 5: no tab character.\n" +
-                       changeLine("ddd", "D2")),
-            result.err);
-  EXPECT_TRUE(tree.exists("D2"));
-}
-
-TEST_F(RunScript, CarriageReturnLineFeedScriptGivesCleanNames) {
-  tree.writeFile("eee", "E");
-  tree.writeFile("fff", "F");
-  e2e::RunResult result = runQuiet("eee\tE1\r\nfff\tF1\r\n");
-  EXPECT_EQ(0, result.exitCode);
-  EXPECT_EQ("E", tree.readFile("E1"));
-  EXPECT_EQ("F", tree.readFile("F1"));
-  std::map<std::string, std::string> mapTree = tree.read();
-  for (const auto& entry : mapTree) {
-    EXPECT_EQ(std::string::npos, entry.first.find('\r')) << entry.first;
-  }
-}
-
-TEST_F(RunScript, ScriptWithoutUsableLinesEndsWithTheNoExpressionsError) {
-  e2e::RunResult result = runQuiet("only text\n");
-  EXPECT_EQ(1, result.exitCode);
-  EXPECT_EQ(expectText("WARNING: Bad expression on line 1: no tab character.\n"
-                       "ERROR: No regular expressions to test.\n"),
-            result.err);
-}
-
-TEST_F(RunScript, ExpressionRuleIsTestedBeforeTheScript) {
-  tree.writeFile("ggg", "G");
-  e2e::RunResult result = runQuiet("ggg\tfromScript\n", {"/E:ggg", "/T:fromE"});
-  EXPECT_EQ(0, result.exitCode);
-  EXPECT_EQ("G", tree.readFile("fromE"));
-  EXPECT_FALSE(tree.exists("fromScript"));
-}
-
-TEST_F(RunScript, FirstMatchingRuleInFileOrderWins) {
-  tree.writeFile("hhh", "H");
-  e2e::RunResult result = runQuiet("zzz\tnever\nhhh\tfirst\nh\tsecond\n");
-  EXPECT_EQ(expectText(changeLine("hhh", "first")), result.err);
-  EXPECT_EQ("H", tree.readFile("first"));
-}
-
-// A pattern that does not compile is reported once, with where it came
-// from, even in quiet mode; its rule matches nothing and the run goes on.
-TEST_F(RunScript, PatternsThatDoNotCompileAreReportedAndTheRunGoesOn) {
-  tree.writeFile("mmm", "M");
-  tree.writeFile("(q", "Q");
-  e2e::RunResult result = runQuiet("(q\tnever\nmmm\tM2\n", {"/E:(q", "/T:x"});
-  EXPECT_EQ(0, result.exitCode);
-  EXPECT_EQ(expectText("WARNING: Bad expression \"(q\": ) expected at position 2.\n"
-                       "WARNING: Bad expression on line 1: ) expected at position 2.\n" +
-                       changeLine("mmm", "M2")),
-            result.err);
-  EXPECT_TRUE(tree.exists("(q"));
-  EXPECT_TRUE(tree.exists("M2"));
-}
-
-TEST_F(RunScript, BrokenExpressionAloneStillRunsAndRenamesNothing) {
+TEST(ExpressionAlone, BrokenExpressionStillRunsAndRenamesNothing) {
+  e2e::TempTree tree;
   tree.writeFile("nnn", "N");
   e2e::RunResult result = e2e::runMorvane({"/Y", "/F", "/E:a|(", "/T:x"}, tree.root());
   EXPECT_EQ(0, result.exitCode);
