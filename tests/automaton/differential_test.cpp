@@ -182,6 +182,9 @@ long settingFromEnvironment(const char* strVariable, long nDefault) {
 }
 
 const long kNamesPerPattern = 5;
+// Each of the two tests takes half of the pairs.
+const long kPairsPerTest = settingFromEnvironment("MORVANE_DIFFERENTIAL_PAIRS", 100000) / 2;
+const uint32_t kSeed = static_cast<uint32_t>(settingFromEnvironment("MORVANE_DIFFERENTIAL_SEED", 5));
 
 // Compares findNext from the start, findNext resumed after the first
 // result, and matchAt at a random offset.
@@ -191,12 +194,13 @@ void compareScans(PatternScanner& scanner, const NfaReference& reference, Genera
     std::string strName = gen.name();
     const char* pText = strName.c_str();
     long nAt = static_cast<long>(gen.below(static_cast<unsigned>(strName.size()) + 1));
-    ScanResult expectedFirst = reference.findNext(strName, 0);
-    ScanResult expectedResumed = reference.findNext(strName, expectedFirst.nCur);
-    ScanResult expectedAt = reference.matchAt(strName, nAt);
+    ScanResult expected[3];
+    expected[0] = reference.findNext(strName, 0);
+    expected[1] = reference.findNext(strName, expected[0].nCur);
+    expected[2] = reference.matchAt(strName, nAt);
 
     ScanResult actual[3];
-    long vecFrom[3] = {0, expectedFirst.nCur, nAt};
+    long vecFrom[3] = {0, expected[0].nCur, nAt};
     for (int i = 0; i < 3; ++i) {
       const char* pCur = pText + vecFrom[i];
       ScanResult& result = actual[i];
@@ -204,7 +208,6 @@ void compareScans(PatternScanner& scanner, const NfaReference& reference, Genera
                               : scanner.matchAt(&pCur, &result.nMatchLen, &result.bEosFound);
       result.nCur = pCur - pText;
     }
-    const ScanResult expected[3] = {expectedFirst, expectedResumed, expectedAt};
     for (int i = 0; i < 3; ++i) {
       if (actual[i] == expected[i]) continue;
       if (++*pnDisagreements <= 5) {
@@ -233,36 +236,32 @@ std::string describeAutomaton(const HandNfa& nfa) {
 }
 
 TEST(Differential, TablesAgreeWithNfaSimulationOnRandomAutomata) {
-  long nPairs = settingFromEnvironment("MORVANE_DIFFERENTIAL_PAIRS", 100000) / 2;
-  uint32_t nSeed = static_cast<uint32_t>(settingFromEnvironment("MORVANE_DIFFERENTIAL_SEED", 5));
-  Generator gen(nSeed);
+  Generator gen(kSeed);
   long nDisagreements = 0;
   TableScanner scanner;
-  for (long nDone = 0; nDone < nPairs; nDone += kNamesPerPattern) {
+  for (long nDone = 0; nDone < kPairsPerTest; nDone += kNamesPerPattern) {
     HandNfa nfa;
     NfaState* pStart = gen.automaton(nfa);
     scanner.adoptTablesOf(pStart);
     compareScans(scanner, NfaReference(pStart), gen,
-                 "seed " + std::to_string(nSeed) + " automaton" + describeAutomaton(nfa),
+                 "seed " + std::to_string(kSeed) + " automaton" + describeAutomaton(nfa),
                  &nDisagreements);
   }
   EXPECT_EQ(nDisagreements, 0);
 }
 
 TEST(Differential, CompiledPatternsAgreeWithNfaSimulationOnRandomTexts) {
-  long nPairs = settingFromEnvironment("MORVANE_DIFFERENTIAL_PAIRS", 100000) / 2;
-  uint32_t nSeed = static_cast<uint32_t>(settingFromEnvironment("MORVANE_DIFFERENTIAL_SEED", 5));
-  Generator gen(nSeed + 1);
+  Generator gen(kSeed + 1);
   long nDisagreements = 0;
   PatternParser parser(0);  // the reference's automata; one parser keeps them all
-  for (long nDone = 0; nDone < nPairs; nDone += kNamesPerPattern) {
+  for (long nDone = 0; nDone < kPairsPerTest; nDone += kNamesPerPattern) {
     std::string strPattern = gen.pattern();
     Pattern pattern(0);
     PatternError error = pattern.compile(strPattern);
     ASSERT_EQ(error.location, 0) << "generated \"" << strPattern << "\": " << error.message;
     const NfaState* pStart = parser.parse(strPattern);
     compareScans(pattern, NfaReference(pStart), gen,
-                 "seed " + std::to_string(nSeed) + " pattern \"" + strPattern + "\"",
+                 "seed " + std::to_string(kSeed) + " pattern \"" + strPattern + "\"",
                  &nDisagreements);
   }
   EXPECT_EQ(nDisagreements, 0);
