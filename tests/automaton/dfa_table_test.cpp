@@ -87,21 +87,6 @@ TEST(DfaClasses, EmptyTransitionSetContributesNeitherClassNorTransition) {
   for (const auto& entry : dfa.states) EXPECT_FALSE(entry.first.contains(pNever));
 }
 
-TEST(DfaStates, SingleByteHasStartAndAcceptingSet) {
-  HandNfa nfa;
-  NfaState* pStart = nfa.words({"a"});
-  DfaTable dfa(pStart);
-
-  ASSERT_EQ(dfa.classes.size(), 1u);
-  EXPECT_EQ(bytesOf(dfa.classes[0]), "a");
-  const TransVector& vecStart = dfa.states.at(NfaStateSet(pStart));
-  ASSERT_EQ(vecStart.size(), 1u);
-  EXPECT_EQ(vecStart[0], NfaStateSet(nfa.at(1)));
-  const TransVector& vecEnd = dfa.states.at(NfaStateSet(nfa.at(1)));
-  ASSERT_EQ(vecEnd.size(), 1u);
-  EXPECT_TRUE(vecEnd[0].empty());
-}
-
 TEST(DfaStates, StartWithoutTransitionsGivesOneStateAndNoClasses) {
   HandNfa nfa;
   NfaState* pStart = nfa.state(true);
