@@ -73,6 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- readScript -----------------------------------------------------------
 
+// Several tabs, empty sides, CR LF, file order and the warnings for bad lines
+// are pinned as a user meets them by the end-to-end script tests; these are
+// the splits that cannot be seen there (a tab in a Windows name, blanks, a
+// zero byte).
+
 struct ScriptCase {
   const char* label;
   std::string script;
@@ -100,48 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ReadScriptSplitsLine,
     ::testing::Values(
         ScriptCase{"OneTab", "abc\txyz", {{"abc", "xyz"}}},
-        ScriptCase{"SeveralTabsActAsOne", "abc\t\t\txyz\n", {{"abc", "xyz"}}},
         ScriptCase{"LaterTabBelongsToTarget", "abc\tx\ty", {{"abc", "x\ty"}}},
         ScriptCase{"BlanksBelongToBothSides", " a \t b ", {{" a ", " b "}}},
-        ScriptCase{"LeadingTabGivesEmptyPattern", "\txyz", {{"", "xyz"}}},
-        ScriptCase{"TrailingTabGivesEmptyTarget", "abc\t", {{"abc", ""}}},
-        ScriptCase{"CrLfScriptSameAsLf", "a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}},
-        ScriptCase{"ZeroByteEndsTheLine", std::string("a\tb\0c\td\n", 8), {{"a", "b"}}},
-        ScriptCase{"FileOrderKept", "z\t1\ny\t2\nx\t3", {{"z", "1"}, {"y", "2"}, {"x", "3"}}}),
+        ScriptCase{"ZeroByteEndsTheLine", std::string("a\tb\0c\td\n", 8), {{"a", "b"}}}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return info.param.label; });
-
-TEST(ReadScriptWarns, AboutEachLineWithoutTabByItsOwnNumber) {
-  std::string strWarnings;
-  std::vector<ExpectedRule> vecRules = rulesOf("a\t1\n\nno tab here\nb\t2\n", &strWarnings);
-  EXPECT_EQ(vecRules, (std::vector<ExpectedRule>{{"a", "1"}, {"b", "2"}}));
-  EXPECT_EQ(strWarnings,
-            "WARNING: Bad expression on line 2: no tab character.\n"
-            "WARNING: Bad expression on line 3: no tab character.\n");
-}
-
-TEST(ReadScriptWarns, NotAfterTheFinalLineFeed) {
-  std::string strWarnings;
-  rulesOf("a\t1\n", &strWarnings);
-  EXPECT_EQ(strWarnings, "");
-}
-
-TEST(ReadScriptWarns, AboutPatternsThatDoNotCompileWithLineAndPosition) {
-  std::string strWarnings;
-  std::vector<ExpectedRule> vecRules = rulesOf("ok\t1\n(a\t2\n\t3\n", &strWarnings);
-  // The broken rules stay in the list, in their place.
-  EXPECT_EQ(vecRules.size(), 3u);
-  EXPECT_EQ(strWarnings,
-            "WARNING: Bad expression on line 2: ) expected at position 2.\n"
-            "WARNING: Bad expression on line 3: [,',( or ident expected at position 0.\n");
-}
-
-TEST(ReadScriptWarns, EvenInQuietMode) {
-  ScopedRunState state;
-  options.quiet = true;
-  std::string strWarnings;
-  rulesOf("nothing", &strWarnings);
-  EXPECT_EQ(strWarnings, "WARNING: Bad expression on line 1: no tab character.\n");
-}
 
 // ---- addRule and RenameRule -----------------------------------------------
 
