@@ -71,8 +71,8 @@ TEST_P(PerChangeAnswer, DecidesTheRenameAndItsUndoRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PerChangeAnswer,
-    testing::Values(AnswerCase{"LowerY", {"y"}, true}, AnswerCase{"UpperY", {"Y"}, true},
-                    AnswerCase{"LowerN", {"n"}, false}, AnswerCase{"UpperN", {"N"}, false},
+    // Both cases of both keys are tried at the warnings and at Proceed.
+    testing::Values(AnswerCase{"LowerY", {"y"}, true}, AnswerCase{"UpperN", {"N"}, false},
                     AnswerCase{"WrongKeyThenY", {"x", "y"}, true}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.label); });
 

@@ -57,13 +57,12 @@ TEST_P(AskYesNo, AnswersAndWritesAsExpected) {
 
 const std::string kArrowUp = std::string("\xE0") + "H";
 
+// Y and N in either case are pinned through a terminal by the end-to-end
+// question tests; these pin how many keys a wrong key, an extended key's
+// pair of codes and a console that ends take before the answer.
 INSTANTIATE_TEST_SUITE_P(
     Keys, AskYesNo,
     testing::Values(
-        AskCase{"UpperY", "Y", nullptr, true, "\n", 1},
-        AskCase{"LowerY", "y", nullptr, true, "\n", 1},
-        AskCase{"UpperN", "N", nullptr, false, "\n", 1},
-        AskCase{"LowerN", "n", nullptr, false, "\n", 1},
         AskCase{"WrongKeyWithoutPromptOnlyStartsANewLine", "xy", nullptr, true, "\n\n", 2},
         AskCase{"WrongKeyRepeatsThePrompt", "xn", "Proceed (y/n)?", false,
                 "Proceed (y/n)?\nProceed (y/n)?\n", 2},
