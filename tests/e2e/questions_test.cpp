@@ -6,7 +6,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/e2e_harness.h"
 
@@ -82,31 +84,45 @@ TEST_F(Questions, WrongKeyAtAWarningStartsANewLineWithoutRepeatingIt) {
   EXPECT_NE(std::string::npos, session.terminalText().find('x'));
 }
 
-TEST_F(Questions, WrongKeyAtProceedRepeatsTheQuestion) {
+// F2 in the form a terminal sends it in application mode; the console
+// emulator under wine reads arrows only, so it gets cursor left instead.
+const char kF2[] = "\x1bOQ";
+
+struct WrongKeysCase {
+  const char* label;
+  std::vector<std::string> wrongKeys;
+  std::string answer;
+};
+
+void PrintTo(const WrongKeysCase& keys, std::ostream* pOut) { *pOut << keys.label; }
+
+class WrongKeysAtProceed : public Questions, public testing::WithParamInterface<WrongKeysCase> {};
+
+// Each wrong key, an arrow key's whole sequence included, asks once more.
+TEST_P(WrongKeysAtProceed, RepeatTheQuestionOncePerKey) {
   e2e::PtySession session({"/F", "/U:undo.txt", "rules.txt"}, tree.root());
   ASSERT_TRUE(session.waitForStderr(kProceed));
-  session.sendKeys("x");
-  ASSERT_TRUE(session.waitForStderr("Proceed (y/n)?\nProceed (y/n)?"));
-  session.sendKeys("N");
+  std::string strTail = "\n\nProceed (y/n)?";
+  int nAsked = 1;
+  for (std::string strKey : GetParam().wrongKeys) {
+    if (strKey == kF2 && e2e::targetPlatform().bWindows) strKey = "\x1b[D";
+    session.sendKeys(strKey);
+    ASSERT_TRUE(session.waitForStderr("Proceed (y/n)?", e2e::kDefaultTimeout, ++nAsked));
+    strTail += "\nProceed (y/n)?";
+  }
+  session.sendKeys(GetParam().answer);
   EXPECT_EQ(1, session.finish());
-  EXPECT_TRUE(endsWith(session.stderrText(),
-                       expectText("\n\nProceed (y/n)?\nProceed (y/n)?\n")))
-      << session.stderrText();
+  EXPECT_TRUE(endsWith(session.stderrText(), expectText(strTail + "\n"))) << session.stderrText();
+  EXPECT_EQ(static_cast<size_t>(nAsked), countOf(session.stderrText(), "Proceed (y/n)?"));
 }
 
-TEST_F(Questions, ArrowKeyCountsAsOneWrongKey) {
-  e2e::PtySession session({"/F", "/U:undo.txt", "rules.txt"}, tree.root());
-  ASSERT_TRUE(session.waitForStderr(kProceed));
-  session.sendKeys("\x1b[A");  // cursor up
-  ASSERT_TRUE(session.waitForStderr("Proceed (y/n)?", e2e::kDefaultTimeout, 2));
-  // F2 in the form a terminal sends it in application mode; the console
-  // emulator under wine reads arrows only, so it gets cursor left instead.
-  session.sendKeys(e2e::targetPlatform().bWindows ? "\x1b[D" : "\x1bOQ");
-  ASSERT_TRUE(session.waitForStderr("Proceed (y/n)?", e2e::kDefaultTimeout, 3));
-  session.sendKeys("n");
-  EXPECT_EQ(1, session.finish());
-  EXPECT_EQ(3u, countOf(session.stderrText(), "Proceed (y/n)?"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WrongKeysAtProceed,
+    testing::Values(WrongKeysCase{"Letter", {"x"}, "N"},
+                    WrongKeysCase{"CursorUpAndF2", {"\x1b[A", kF2}, "n"}),
+    [](const testing::TestParamInfo<WrongKeysCase>& info) {
+      return std::string(info.param.label);
+    });
 
 TEST_F(Questions, WarningsComeInTheirOrder) {
   tree.writeFile("undo.txt", "old");
