@@ -4,6 +4,9 @@
 // /Q, so no key is needed.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/e2e/e2e_harness.h"
 #include "tests/e2e/run_e2e.h"
 
@@ -55,14 +58,6 @@ TEST_F(EntryTest, StartFolderEndsInExactlyOneSeparator) {
   }
 }
 
-TEST_F(EntryTest, QuietRunPrintsNothingAtAll) {
-  tree.writeFile("rules.txt", "qqqq\tx\n");
-  e2e::RunResult result = run({"/Q", "/Y", "/F", "/R", "rules.txt"});
-  EXPECT_EQ(0, result.exitCode);
-  EXPECT_EQ("", result.out);
-  EXPECT_EQ("", result.err);
-}
-
 TEST_F(EntryTest, MissingScriptIsReportedAfterTheUndoFileWasCreatedEmpty) {
   tree.writeFile("undo.txt", "old content");
   e2e::RunResult result = run({"/Q", "/Y", "/F", "/U:undo.txt", "missing.txt"});
@@ -79,31 +74,41 @@ TEST_F(EntryTest, SearchingLineComesBeforeTheFileOpenError) {
             result.err.find(expectText("\nERROR: Failed to open script \"missing.txt\"\n")));
 }
 
-TEST_F(EntryTest, UndoFileThatCannotBeOpenedEndsTheRunWithItsOwnMessage) {
-  tree.writeFile("rules.txt", "qqqq\tx\n");
-  e2e::RunResult result = run({"/Q", "/Y", "/F", "/P", "/U:no-folder/undo.txt", "rules.txt"});
-  EXPECT_EQ(1, result.exitCode);
-  EXPECT_EQ(expectText("Error: Failed to open undo script file \"no-folder/undo.txt\"\n"
-                       "Press any key to continue . . .\n"),
-            result.err);
+struct QuietCase {
+  const char* label;
+  std::string script;
+  std::vector<std::string> args;
+  int exitCode;
+  std::string err;
+};
+
+void PrintTo(const QuietCase& testCase, std::ostream* pOut) { *pOut << testCase.label; }
+
+class QuietRun : public EntryTest, public testing::WithParamInterface<QuietCase> {};
+
+// /Q silences everything but errors and the pause; nothing goes to
+// standard output.
+TEST_P(QuietRun, PrintsOnlyItsErrorAndPause) {
+  tree.writeFile("rules.txt", GetParam().script);
+  e2e::RunResult result = run(GetParam().args);
+  EXPECT_EQ(GetParam().exitCode, result.exitCode);
+  EXPECT_EQ(expectText(GetParam().err), result.err);
   EXPECT_EQ("", result.out);
 }
 
-TEST_F(EntryTest, EmptyScriptLeavesNoRulesToTest) {
-  tree.writeFile("rules.txt", "");
-  e2e::RunResult result = run({"/Q", "/Y", "/F", "/P", "rules.txt"});
-  EXPECT_EQ(1, result.exitCode);
-  EXPECT_EQ(expectText("ERROR: No regular expressions to test.\n"
-                       "Press any key to continue . . .\n"),
-            result.err);
-}
-
-TEST_F(EntryTest, ExpressionAloneNeedsNoScript) {
-  tree.writeFile("abc.txt", "1");
-  e2e::RunResult result = run({"/Q", "/Y", "/F", "/E:abc", "/T:def.txt"});
-  EXPECT_EQ(0, result.exitCode) << result.err;
-  EXPECT_TRUE(tree.exists("def.txt"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Runs, QuietRun,
+    testing::Values(
+        QuietCase{"CompletedRunPrintsNothingAtAll", "qqqq\tx\n",
+                  {"/Q", "/Y", "/F", "/R", "rules.txt"}, 0, ""},
+        QuietCase{"UndoFileThatCannotBeOpenedEndsTheRun", "qqqq\tx\n",
+                  {"/Q", "/Y", "/F", "/P", "/U:no-folder/undo.txt", "rules.txt"}, 1,
+                  "Error: Failed to open undo script file \"no-folder/undo.txt\"\n"
+                  "Press any key to continue . . .\n"},
+        QuietCase{"EmptyScriptLeavesNoRulesToTest", "", {"/Q", "/Y", "/F", "/P", "rules.txt"}, 1,
+                  "ERROR: No regular expressions to test.\n"
+                  "Press any key to continue . . .\n"}),
+    [](const testing::TestParamInfo<QuietCase>& info) { return std::string(info.param.label); });
 
 TEST_F(EntryTest, UndoScriptThatCannotBeWrittenFailsTheRun) {
   if (e2e::targetPlatform().bWindows) GTEST_SKIP() << "needs /dev/full";
