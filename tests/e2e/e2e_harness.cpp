@@ -120,6 +120,15 @@ int exitCodeOf(int nStatus) {
   return kTimedOut;
 }
 
+// Kills a program that outlived its time with its whole process group.
+int killAndReap(pid_t nPid) {
+  kill(-nPid, SIGKILL);
+  kill(nPid, SIGKILL);
+  int nStatus = 0;
+  waitpid(nPid, &nStatus, 0);
+  return kTimedOut;
+}
+
 // Waits for pid until the deadline; kills its process group at the deadline.
 int reapChild(pid_t nPid, Clock::time_point deadline) {
   int nStatus = 0;
@@ -129,10 +138,7 @@ int reapChild(pid_t nPid, Clock::time_point deadline) {
     if (nDone < 0) return kTimedOut;
     pauseBriefly();
   }
-  kill(-nPid, SIGKILL);
-  kill(nPid, SIGKILL);
-  waitpid(nPid, &nStatus, 0);
-  return kTimedOut;
+  return killAndReap(nPid);
 }
 
 void makeParents(const std::string& strRoot, const std::string& strRelative) {
@@ -333,12 +339,8 @@ int PtySession::finish(double dTimeoutSeconds) {
   while (!pollExit()) {
     drainTerminal();
     if (Clock::now() >= deadline) {
-      kill(-nPid_, SIGKILL);
-      kill(nPid_, SIGKILL);
-      int nStatus = 0;
-      waitpid(nPid_, &nStatus, 0);
+      nExitCode_ = killAndReap(nPid_);
       bExited_ = true;
-      nExitCode_ = kTimedOut;
       break;
     }
     pauseBriefly();
