@@ -22,6 +22,13 @@ cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux
 
+# The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# then every fuzz target for a short fixed time, and a smoke pass of the
+# benchmarks (built and run briefly; the figures come from bench/).
+bash scripts/test-sanitizers.sh
+bash scripts/test-fuzz.sh
+bash scripts/test-bench-smoke.sh
+
 # Windows stage: morvane.exe cross-built with mingw-w64, its unit tests and the
 # same end-to-end suite run under Wine. It installs its own packages.
 bash scripts/test-windows.sh
