@@ -4,12 +4,12 @@
 // files goes through this header: folder enumeration with the three attribute
 // bits the walk cares about, the system folders the walk must leave alone, a
 // rename that never replaces an existing entry and is on disk when it returns,
-// the existence test for the undo file, single-key console input and the
-// wall clock. platform_windows.cpp implements it with the Win32 and C run-time
-// calls; platform_posix.cpp gives POSIX systems the same results. No other
-// file of the tool includes a system header or tests which platform it is on:
-// what differs between the two (path separator, undo script flavour) is a
-// constant declared here.
+// the existence test for the undo file, single-key console input, the user's
+// request to interrupt the run, and the wall clock. platform_windows.cpp
+// implements it with the Win32 and C run-time calls; platform_posix.cpp gives
+// POSIX systems the same results. No other file of the tool includes a system
+// header or tests which platform it is on: what differs between the two (path
+// separator, undo script flavour) is a constant declared here.
 #ifndef MORVANE_TOOL_PLATFORM_H_
 #define MORVANE_TOOL_PLATFORM_H_
 
@@ -78,6 +78,22 @@ bool fileExists(const std::string& path);
 constexpr int kNoKey = -1;
 int readKeyWithEcho();
 int readKeyNoEcho();
+
+// Interrupts. Once installed, Ctrl-C and Ctrl-Break at the console (and on
+// POSIX the signals SIGINT, SIGTERM and SIGHUP) no longer end the process:
+// they only raise a flag that the walk and the questions look at, so the run
+// can stop between two entries and still write its undo script. A key read
+// waiting when the interrupt comes returns kNoKey at once. The Ctrl-C key
+// itself, when a key read delivers it as kCtrlCKey, is passed on to the
+// caller, which raises the flag with requestInterrupt. On POSIX the
+// terminal's settings are also put back when SIGQUIT ends the process or
+// the process exits in the middle of a key read.
+constexpr int kCtrlCKey = 3;
+void installInterruptHandler();
+bool interruptRequested();
+void requestInterrupt();
+// Lowers the flag again; the program never does, tests start afresh with it.
+void clearInterruptRequest();
 
 // Wall-clock time in whole seconds.
 long long wallClockSeconds();

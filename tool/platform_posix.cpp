@@ -15,10 +15,15 @@
 //   RENAME_NOREPLACE, or a careful fallback where the file system refuses
 //   that flag) and is written through by syncing the folder that holds it.
 // - Keys come from the controlling terminal, one at a time in raw mode, with
-//   the terminal's settings put back at once, and also when SIGINT or
-//   SIGTERM ends the process in the middle of a question. Escape sequences
-//   of arrow and function keys arrive as 224 and a second code, as extended
-//   keys do on the other platform, so each counts as one key.
+//   the terminal's settings put back at once. Escape sequences of arrow and
+//   function keys arrive as 224 and a second code, as extended keys do on
+//   the other platform, so each counts as one key.
+// - SIGINT, SIGTERM and SIGHUP are the user's interrupt: the handler only
+//   raises a flag, and the run stops at its next safe point. A key read
+//   waits in pselect with those signals unblocked only there, so an
+//   interrupt that comes just before the wait ends it as surely as one that
+//   comes during it. Whatever else ends the process in the middle of a key
+//   read (SIGQUIT, an exit) still puts the terminal's settings back.
 #include "tool/platform.h"
 
 #include <dirent.h>
@@ -26,6 +31,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -218,11 +225,14 @@ bool fileExists(const std::string& path) {
 
 namespace {
 
-// Shared with the signal handler: the terminal being read and the settings
-// to put back. Only async-signal-safe calls touch them there.
+// Shared with the signal handlers: the interrupt flag, the terminal being
+// read and the settings to put back. Only async-signal-safe calls touch
+// them there.
+volatile sig_atomic_t nInterrupted = 0;
 volatile sig_atomic_t nRawTerminalFd = -1;
 struct termios termiosSaved;
-struct sigaction actionOldInt, actionOldTerm;
+
+constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The second code of an escape sequence, handed out by the next read.
 int nPendingSecondCode = kNoKey;
@@ -231,19 +241,36 @@ constexpr int kExtendedKeyLead = 224;
 // The second code of every key secondCodeFor does not know; not 'Y' or 'N'.
 constexpr int kOtherExtendedKey = 134;
 
-void restoreOnSignal(int nSignal) {
+void restoreTerminal() {
   if (nRawTerminalFd >= 0) tcsetattr(nRawTerminalFd, TCSANOW, &termiosSaved);
+}
+
+void onInterruptSignal(int) { nInterrupted = 1; }
+
+// SIGQUIT keeps its meaning, ending the process at once, but not before
+// the terminal is usable again.
+void onQuitSignal(int nSignal) {
+  restoreTerminal();
   signal(nSignal, SIG_DFL);
   raise(nSignal);
 }
 
+// A signal the process was started with ignored (nohup, a background job of
+// a shell) stays ignored.
+void catchUnlessIgnored(int nSignal, void (*pfnHandler)(int)) {
+  struct sigaction actionOld;
+  if (sigaction(nSignal, nullptr, &actionOld) != 0 || actionOld.sa_handler == SIG_IGN) return;
+  struct sigaction action = {};
+  action.sa_handler = pfnHandler;
+  sigemptyset(&action.sa_mask);
+  // Writes to the console and the files carry on across the signal; the
+  // key wait is a pselect, which a signal ends whatever this flag says.
+  action.sa_flags = SA_RESTART;
+  sigaction(nSignal, &action, nullptr);
+}
+
 bool enterRawMode(int nFd) {
   if (tcgetattr(nFd, &termiosSaved) != 0) return false;
-  struct sigaction action = {};
-  action.sa_handler = restoreOnSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &actionOldInt);
-  sigaction(SIGTERM, &action, &actionOldTerm);
   nRawTerminalFd = nFd;
   struct termios termiosRaw = termiosSaved;
   termiosRaw.c_lflag &= ~(ICANON | ECHO);
@@ -252,16 +279,34 @@ bool enterRawMode(int nFd) {
   // TCSANOW, not TCSAFLUSH: keys typed ahead of the question still count.
   if (tcsetattr(nFd, TCSANOW, &termiosRaw) == 0) return true;
   nRawTerminalFd = -1;
-  sigaction(SIGINT, &actionOldInt, nullptr);
-  sigaction(SIGTERM, &actionOldTerm, nullptr);
   return false;
 }
 
 void leaveRawMode(int nFd) {
   tcsetattr(nFd, TCSANOW, &termiosSaved);
   nRawTerminalFd = -1;
-  sigaction(SIGINT, &actionOldInt, nullptr);
-  sigaction(SIGTERM, &actionOldTerm, nullptr);
+}
+
+// Waits until nFd has a byte or an interrupt is requested; true for a byte.
+// The interrupt signals are blocked except inside pselect, so one that
+// arrives between the flag test and the wait is held back until pselect
+// lets it in and then ends the wait, instead of being missed.
+bool waitForKeyOrInterrupt(int nFd) {
+  if (nFd >= FD_SETSIZE) return !nInterrupted;
+  sigset_t setInterrupts, setOld;
+  sigemptyset(&setInterrupts);
+  for (int nSignal : kInterruptSignals) sigaddset(&setInterrupts, nSignal);
+  sigprocmask(SIG_BLOCK, &setInterrupts, &setOld);
+  int nReady = -1;
+  while (!nInterrupted) {
+    fd_set setRead;
+    FD_ZERO(&setRead);
+    FD_SET(nFd, &setRead);
+    nReady = pselect(nFd + 1, &setRead, nullptr, nullptr, nullptr, &setOld);
+    if (nReady >= 0 || errno != EINTR) break;
+  }
+  sigprocmask(SIG_SETMASK, &setOld, nullptr);
+  return nReady > 0 && !nInterrupted;
 }
 
 // One byte; kNoKey at the end of input or on an error.
@@ -336,7 +381,7 @@ int readKey(bool bEcho) {
   if (nFd < 0) return kNoKey;
   int nKey = kNoKey;
   if (enterRawMode(nFd)) {
-    nKey = readByte(nFd);
+    if (waitForKeyOrInterrupt(nFd)) nKey = readByte(nFd);
     if (nKey == 27) nKey = readEscapeSequence(nFd);
     leaveRawMode(nFd);
   }
@@ -353,6 +398,16 @@ int readKey(bool bEcho) {
 
 int readKeyWithEcho() { return readKey(true); }
 int readKeyNoEcho() { return readKey(false); }
+
+void installInterruptHandler() {
+  for (int nSignal : kInterruptSignals) catchUnlessIgnored(nSignal, onInterruptSignal);
+  catchUnlessIgnored(SIGQUIT, onQuitSignal);
+  atexit(restoreTerminal);
+}
+
+bool interruptRequested() { return nInterrupted != 0; }
+void requestInterrupt() { nInterrupted = 1; }
+void clearInterruptRequest() { nInterrupted = 0; }
 
 long long wallClockSeconds() { return static_cast<long long>(std::time(nullptr)); }
 

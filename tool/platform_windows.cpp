@@ -16,11 +16,21 @@
 // documented promise, and a read that waited instead would leave a question
 // hanging forever; so the read is only attempted when the console input
 // buffer can actually be opened, and "no key" is the answer otherwise.
+//
+// Interrupts come through a console control handler, which the system runs
+// on a thread of its own: it raises a flag and, when the main thread is
+// waiting in _getch, writes a Ctrl-C key into the console input so that the
+// wait ends. (_getch reads with the console's processed input turned off, so
+// a Ctrl-C typed at a question arrives as the key 3 rather than as an event.)
+// Closing the console window ends the process once the handler returns, so
+// for that event the handler does not return but leaves the main thread the
+// time the system grants to finish the run and its undo script.
 #include "tool/platform.h"
 
 #include <conio.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 
@@ -39,14 +49,17 @@ constexpr int kRuntimeNoKey16 = 0xFFFF;
 // longest path they can report plus its terminating zero.
 constexpr unsigned kDirectoryBufferSize = 261;
 
+HANDLE openConsoleInput() {
+  return CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
 // True when this process has a console whose input can be read. The console
 // input buffer is reached by its device name rather than through standard
 // input, because keys are read from the console even when standard input is
 // redirected.
 bool hasConsoleInput() {
-  HANDLE hConsoleInput = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE hConsoleInput = openConsoleInput();
   if (hConsoleInput == INVALID_HANDLE_VALUE) return false;
   DWORD dwMode = 0;
   bool bIsConsole = GetConsoleMode(hConsoleInput, &dwMode) != 0;
@@ -54,10 +67,43 @@ bool hasConsoleInput() {
   return bIsConsole;
 }
 
+std::atomic<bool> bInterrupted{false};
+// True while the main thread is in, or about to enter, a console key read.
+std::atomic<bool> bReadingKey{false};
+
+// Ends a _getch that is waiting: puts a Ctrl-C key press into the input.
+void wakeKeyRead() {
+  HANDLE hConsoleInput = openConsoleInput();
+  if (hConsoleInput == INVALID_HANDLE_VALUE) return;
+  INPUT_RECORD record = {};
+  record.EventType = KEY_EVENT;
+  record.Event.KeyEvent.bKeyDown = TRUE;
+  record.Event.KeyEvent.wRepeatCount = 1;
+  record.Event.KeyEvent.wVirtualKeyCode = 'C';
+  record.Event.KeyEvent.uChar.AsciiChar = static_cast<CHAR>(kCtrlCKey);
+  record.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+  DWORD dwWritten = 0;
+  WriteConsoleInputA(hConsoleInput, &record, 1, &dwWritten);
+  CloseHandle(hConsoleInput);
+}
+
+BOOL WINAPI onConsoleControl(DWORD dwEvent) {
+  // The flag first, then the look at the reader: the reader sets its mark
+  // first and then looks at the flag, so one of the two always sees the other.
+  bInterrupted = true;
+  if (bReadingKey) wakeKeyRead();
+  if (dwEvent == CTRL_C_EVENT || dwEvent == CTRL_BREAK_EVENT) return TRUE;
+  // Window closed, log-off or shut-down: the process ends when this returns.
+  Sleep(INFINITE);
+  return TRUE;
+}
+
 int readKey(int (*pfnRead)()) {
   if (!hasConsoleInput()) return kNoKey;
-  int nKey = pfnRead();
-  if (nKey == EOF || nKey == kRuntimeNoKey16) return kNoKey;
+  bReadingKey = true;
+  int nKey = bInterrupted ? kNoKey : pfnRead();
+  bReadingKey = false;
+  if (bInterrupted || nKey == EOF || nKey == kRuntimeNoKey16) return kNoKey;
   return nKey;
 }
 
@@ -137,6 +183,11 @@ bool fileExists(const std::string& path) {
 int readKeyWithEcho() { return readKey(_getche); }
 
 int readKeyNoEcho() { return readKey(_getch); }
+
+void installInterruptHandler() { SetConsoleCtrlHandler(onConsoleControl, TRUE); }
+bool interruptRequested() { return bInterrupted; }
+void requestInterrupt() { bInterrupted = true; }
+void clearInterruptRequest() { bInterrupted = false; }
 
 long long wallClockSeconds() {
   return static_cast<long long>(std::time(nullptr));
