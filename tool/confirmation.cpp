@@ -4,6 +4,10 @@
 // that cannot come: when the platform reports that there is no console, or
 // that its input has ended, the answer is N. Without that a run with no
 // terminal would hang on its first question, or repeat the prompt forever.
+//
+// An interrupt is answered N as well, whether it comes as the Ctrl-C key or
+// ends the key read from outside: N is the answer that changes nothing, and
+// the flag the interrupt raised tells the rest of the run to stop.
 #include "tool/confirmation.h"
 
 #include <iostream>
@@ -30,7 +34,8 @@ bool askYesNoFrom(KeyReader readKey, const char* pPrompt) {
     int nKey = readKey();
     if (nKey == kExtendedKeyLead) nKey = readKey();
     std::cerr << '\n';
-    if (nKey == platform::kNoKey) return false;
+    if (nKey == platform::kCtrlCKey) platform::requestInterrupt();
+    if (nKey == platform::kNoKey || platform::interruptRequested()) return false;
     nKey = toUpperAscii(nKey);
     if (nKey == 'Y') return true;
     if (nKey == 'N') return false;

@@ -18,7 +18,9 @@ using KeyReader = int (*)();
 
 // Writes pPrompt (when given) to standard error, reads one key and ends the
 // line; repeats until the key is Y or N in either case. An extended key
-// (224 and a second code) counts as one wrong key. No console means N.
+// (224 and a second code) counts as one wrong key. No console means N, and
+// so does an interrupt: the Ctrl-C key, or a read ended by Ctrl-C or a
+// signal; the interrupt flag is then raised for the rest of the run to see.
 bool askYesNo(const char* pPrompt = nullptr);
 bool askYesNoFrom(KeyReader readKey, const char* pPrompt);
 

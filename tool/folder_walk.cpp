@@ -8,6 +8,11 @@
 // is always renamed after everything inside it and the paths recorded for its
 // contents stay valid until then.
 //
+// An interrupt stops the walk between two entries: the entry in hand is
+// finished, no further entry is looked at, and every open folder level
+// returns at once. A folder whose content was being walked when the
+// interrupt came is not offered, since the user asked to stop before it.
+//
 // The walk never sorts: entries come in the order the platform delivers them.
 // The platform layer reads a folder's names when the enumeration opens, so an
 // entry renamed by the callback is not delivered a second time under its new
@@ -50,6 +55,7 @@ void visitEntry(const std::string& strMask, const std::string& strFolderPath,
     if (bRecurse) {
       std::string strSubFolder = strFolderPath + entry.name + platform::kPathSeparator;
       walkFolder(strMask, strSubFolder, callback, pData, bRecurse);
+      if (platform::interruptRequested()) return;
     }
     if (options.renameFolders) callback(pData, true, strFolderPath, entry.name);
     return;
@@ -69,7 +75,9 @@ bool walkFolder(const std::string& mask, const std::string& folderPath, EntryCal
   platform::FolderEnumeration enumeration(strSearchPath);
   if (!enumeration.isOpen()) return false;
   platform::FolderEntry entry;
-  while (enumeration.next(&entry)) visitEntry(mask, folderPath, entry, callback, pData, bRecurse);
+  while (!platform::interruptRequested() && enumeration.next(&entry)) {
+    visitEntry(mask, folderPath, entry, callback, pData, bRecurse);
+  }
   return true;
 }
 

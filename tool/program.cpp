@@ -10,6 +10,16 @@
 // The undo file is opened (and truncated) before the walk but written only
 // after it: the records of the renames are kept in memory, newest first, and
 // the whole script is produced at the end.
+//
+// An interrupt (Ctrl-C, Ctrl-Break, SIGINT, SIGTERM, SIGHUP) must not lose
+// that record, so it does not end the process: it raises a flag, a question
+// it meets is answered N, and the walk stops after the entry in hand. The run
+// then ends as a completed one does, with its summary and the undo script
+// for every rename done, and a further interrupt meanwhile only raises the
+// flag again. Then one line says the run was interrupted, the exit code is
+// 1 and there is no closing pause: the user asked to stop, and a SIGTERM
+// must not wait for a key. An interrupt during the closing pause itself just
+// ends the pause.
 #include "tool/program.h"
 
 #include <fstream>
@@ -62,7 +72,21 @@ bool finishUndoScript() {
   return false;
 }
 
+// True, after saying so, when the run was interrupted.
+bool reportInterrupt() {
+  if (!platform::interruptRequested()) return false;
+  std::cerr << '\n' << "Interrupted." << '\n';
+  return true;
+}
+
+// The endings before the undo file is opened have no pause.
+int endWithoutPause() {
+  reportInterrupt();
+  return 1;
+}
+
 int endRun(int nExitCode) {
+  if (reportInterrupt()) return 1;
   pauseIfRequested(std::cerr);
   return nExitCode;
 }
@@ -92,8 +116,9 @@ int runProgram(int argc, char** argv) {
     printUsage(std::cout);
     return 1;
   }
-  if (!parseCommandLine(argc, argv)) return 1;
-  if (!options.quiet && !confirmOptions(std::cerr)) return 1;
+  platform::installInterruptHandler();
+  if (!parseCommandLine(argc, argv)) return endWithoutPause();
+  if (!options.quiet && !confirmOptions(std::cerr)) return endWithoutPause();
 
   std::string strStartFolder = buildStartFolder(options.baseFolder);
   if (!options.quiet) std::cout << "Searching \"" << strStartFolder << "\"..." << '\n';
