@@ -3,8 +3,6 @@
 // either case, with wrong keys and arrow keys handled as single keys.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <chrono>
 #include <string>
 #include <thread>
@@ -166,18 +164,6 @@ TEST_F(Questions, TerminalIsLeftInLineModeAfterAQuestion) {
   session.sendKeys("n");
   EXPECT_EQ(1, session.finish());
   EXPECT_TRUE(session.terminalInLineMode());
-}
-
-TEST_F(Questions, TerminalIsRestoredWhenTheRunIsKilledDuringAQuestion) {
-  if (e2e::targetPlatform().bWindows) GTEST_SKIP() << "the console emulator owns the terminal";
-  for (int nSignal : {SIGINT, SIGTERM}) {
-    e2e::PtySession session({"/F", "/U:undo.txt", "rules.txt"}, tree.root());
-    ASSERT_TRUE(session.waitForStderr(kProceed));
-    ASSERT_TRUE(session.waitForRawMode());
-    session.sendSignal(nSignal);
-    EXPECT_EQ(128 + nSignal, session.finish());
-    EXPECT_TRUE(session.terminalInLineMode()) << "signal " << nSignal;
-  }
 }
 
 }  // namespace

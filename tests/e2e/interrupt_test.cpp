@@ -1,0 +1,246 @@
+// Interrupted runs. Whatever stops a run early - the Ctrl-C key at a
+// question, SIGINT, SIGTERM or SIGHUP in the middle of a long walk - every
+// rename already done must be in the undo script, running that script must
+// give the tree back exactly, the terminal must be left in line mode, and
+// the exit code is 1 with a line saying why.
+//
+// Natively a typed Ctrl-C reaches the program as SIGINT from the terminal;
+// under wine it reaches the console, so the key is the one way in there.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/e2e_harness.h"
+#include "tests/e2e/run_e2e.h"
+
+namespace {
+
+using e2e::countOf;
+using e2e::expectText;
+using run_e2e::undoScriptName;
+
+const char kProceed[] = "\nProceed (y/n)?";
+const char kChangeQuestion[] = " (y/n): ";
+const char kInterrupted[] = "\nInterrupted.\n";
+const char kCtrlC[] = "\x03";
+
+// How an interrupt reaches the program: the Ctrl-C key typed on its
+// terminal (nSignal 0), or a signal sent to it.
+struct Interrupt {
+  const char* label;
+  int nSignal;
+};
+
+void PrintTo(const Interrupt& interrupt, std::ostream* pOut) { *pOut << interrupt.label; }
+
+std::string interruptName(const testing::TestParamInfo<Interrupt>& info) {
+  return info.param.label;
+}
+
+bool canDeliver(const Interrupt& interrupt) {
+  return interrupt.nSignal == 0 || !e2e::targetPlatform().bWindows;
+}
+
+void deliver(e2e::PtySession& session, const Interrupt& interrupt) {
+  if (interrupt.nSignal == 0) {
+    session.sendKeys(kCtrlC);
+  } else {
+    session.sendSignal(interrupt.nSignal);
+  }
+}
+
+// The move lines of an undo script, one per rename it undoes.
+size_t undoMoves(const std::string& strScript) {
+  return countOf(strScript, e2e::targetPlatform().bWindows ? "\nmove \"" : "\nmv -i -- ");
+}
+
+// The number before " file(s) renamed." in the summary; -1 without one.
+int summaryCount(const std::string& strOut) {
+  size_t nAt = strOut.find(" file(s) renamed.");
+  if (nAt == std::string::npos) return -1;
+  size_t nStart = strOut.rfind('\n', nAt);
+  nStart = nStart == std::string::npos ? 0 : nStart + 1;
+  return std::stoi(strOut.substr(nStart, nAt - nStart));
+}
+
+class Interrupted : public testing::TestWithParam<Interrupt> {
+ protected:
+  void SetUp() override {
+    if (!canDeliver(GetParam())) {
+      GTEST_SKIP() << "wine turns a POSIX signal into no console event the program sees";
+    }
+  }
+
+  // Runs the undo script from the tree's root and compares the entries
+  // under work/ with mapBefore.
+  void undoAndCompare(const std::map<std::string, std::string>& mapBefore) {
+    std::string strLog = logs.hostPath("undo.log");
+    int nStatus = run_e2e::runUndoScript(tree.root(), undoScriptName(), strLog);
+    EXPECT_EQ(0, nStatus) << e2e::readWholeFile(strLog);
+    EXPECT_EQ(mapBefore, run_e2e::entriesUnder(tree.read(), "work/"))
+        << e2e::readWholeFile(strLog);
+  }
+
+  e2e::TempTree tree;
+  e2e::TempTree logs;
+};
+
+// Two files, each with a rule of its own; the first change offered is
+// confirmed, the interrupt comes at the second.
+TEST_P(Interrupted, AtTheSecondChangeKeepsTheFirstInTheUndoScript) {
+  tree.writeFile("work/one", "1");
+  tree.writeFile("work/two", "2");
+  tree.writeFile("rules.txt", "one\tuno\ntwo\tdos\n");
+  std::map<std::string, std::string> mapBefore = run_e2e::entriesUnder(tree.read(), "work/");
+
+  e2e::PtySession session({"/F", "/B:work", "/U:" + undoScriptName(), "rules.txt"}, tree.root());
+  ASSERT_TRUE(session.waitForStderr(kProceed)) << session.stderrText();
+  session.sendKeys("y");
+  ASSERT_TRUE(session.waitForStderr(kChangeQuestion)) << session.stderrText();
+  session.sendKeys("y");
+  ASSERT_TRUE(session.waitForStderr(kChangeQuestion, e2e::kDefaultTimeout, 2))
+      << session.stderrText();
+  deliver(session, GetParam());
+  EXPECT_EQ(1, session.finish());
+
+  std::string strErr = session.stderrText();
+  EXPECT_TRUE(e2e::endsWith(strErr, expectText(std::string(kChangeQuestion) + "\n" +
+                                                kInterrupted)))
+      << strErr;
+  EXPECT_EQ(1, summaryCount(session.stdoutText())) << session.stdoutText();
+  EXPECT_EQ(1u, undoMoves(tree.readFile(undoScriptName())));
+  // Exactly one of the two was renamed, whichever the walk met first.
+  bool bOneRenamed = tree.exists("work/uno") && !tree.exists("work/one");
+  bool bTwoRenamed = tree.exists("work/dos") && !tree.exists("work/two");
+  EXPECT_NE(bOneRenamed, bTwoRenamed);
+  if (!e2e::targetPlatform().bWindows) {
+    EXPECT_TRUE(session.terminalInLineMode());
+  }
+  undoAndCompare(mapBefore);
+}
+
+// Before anything was renamed: the undo file is not even opened yet.
+TEST_P(Interrupted, AtProceedEndsWithOneAndRenamesNothing) {
+  tree.writeFile("work/one", "1");
+  tree.writeFile("rules.txt", "one\tuno\n");
+  e2e::PtySession session({"/F", "/P", "/B:work", "/U:undo-file", "rules.txt"}, tree.root());
+  ASSERT_TRUE(session.waitForStderr(kProceed));
+  deliver(session, GetParam());
+  EXPECT_EQ(1, session.finish());
+  EXPECT_TRUE(e2e::endsWith(session.stderrText(), expectText("\nProceed (y/n)?\n" +
+                                                             std::string(kInterrupted))))
+      << session.stderrText();
+  EXPECT_EQ("", session.stdoutText());
+  EXPECT_TRUE(tree.exists("work/one"));
+  EXPECT_FALSE(tree.exists("undo-file"));
+  if (!e2e::targetPlatform().bWindows) {
+    EXPECT_TRUE(session.terminalInLineMode());
+  }
+}
+
+TEST_P(Interrupted, AtAWarningEndsWithOne) {
+  tree.writeFile("rules.txt", "one\tuno\n");
+  e2e::PtySession session({"/F", "rules.txt"}, tree.root());
+  ASSERT_TRUE(session.waitForStderr("Continue anyway? (y/n): "));
+  deliver(session, GetParam());
+  EXPECT_EQ(1, session.finish());
+  EXPECT_TRUE(e2e::endsWith(session.stderrText(),
+                            expectText("Continue anyway? (y/n): \n" + std::string(kInterrupted))))
+      << session.stderrText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByKeyOrSignal, Interrupted,
+    testing::Values(Interrupt{"CtrlCKey", 0}, Interrupt{"Sigint", SIGINT},
+                    Interrupt{"Sigterm", SIGTERM}, Interrupt{"Sighup", SIGHUP}),
+    interruptName);
+
+// A /Y run over 10 000 files, one per folder so that a single rule renames
+// them all, stopped once some changes are on the screen.
+class InterruptedLongRun : public testing::Test {
+ protected:
+  static constexpr int kFiles = 10000;
+
+  void SetUp() override {
+    char szName[32];
+    for (int nFile = 0; nFile < kFiles; ++nFile) {
+      std::snprintf(szName, sizeof szName, "work/d%05d/item", nFile);
+      tree.writeFile(szName, std::to_string(nFile));
+    }
+    tree.writeFile("rules.txt", "item\tdone\n");
+  }
+
+  e2e::TempTree tree;
+  e2e::TempTree logs;
+};
+
+TEST_F(InterruptedLongRun, EveryRenameDoneIsInTheUndoScript) {
+  std::map<std::string, std::string> mapBefore = run_e2e::entriesUnder(tree.read(), "work/");
+  // /P as well: an interrupted run must end without waiting for a key.
+  e2e::PtySession session({"/R", "/F", "/Y", "/P", "/B:work", "/U:" + undoScriptName(),
+                           "rules.txt"},
+                          tree.root());
+  ASSERT_TRUE(session.waitForStderr("==> ", 60, 50)) << session.stderrText();
+  if (e2e::targetPlatform().bWindows) {
+    session.sendKeys(kCtrlC);  // the console's Ctrl-C event
+  } else {
+    session.sendSignal(SIGTERM);
+  }
+  EXPECT_EQ(1, session.finish(120));
+
+  std::map<std::string, std::string> mapAfter = run_e2e::entriesUnder(tree.read(), "work/");
+  int nRenamed = 0;
+  for (const auto& entry : mapAfter) {
+    if (e2e::endsWith(entry.first, "/done")) ++nRenamed;
+  }
+  EXPECT_GE(nRenamed, 50);
+  EXPECT_LT(nRenamed, kFiles) << "the run ended before the interrupt came";
+  EXPECT_EQ(nRenamed, summaryCount(session.stdoutText()));
+  EXPECT_EQ(static_cast<size_t>(nRenamed), undoMoves(tree.readFile(undoScriptName())));
+  EXPECT_TRUE(e2e::endsWith(session.stderrText(), expectText(kInterrupted)));
+
+  std::string strLog = logs.hostPath("undo.log");
+  EXPECT_EQ(0, run_e2e::runUndoScript(tree.root(), undoScriptName(), strLog))
+      << e2e::readWholeFile(strLog);
+  EXPECT_EQ(mapBefore, run_e2e::entriesUnder(tree.read(), "work/"));
+}
+
+// Native signals the console has no counterpart for.
+class InterruptedNatively : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (e2e::targetPlatform().bWindows) GTEST_SKIP() << "POSIX signals and terminal modes";
+    tree.writeFile("rules.txt", "qqqq\tx\n");
+  }
+  e2e::TempTree tree;
+};
+
+// The run was complete; the interrupt only cuts the pause short.
+TEST_F(InterruptedNatively, AtTheClosingPauseOnlyEndsThePause) {
+  e2e::PtySession session({"/F", "/Y", "/P", "/U:undo-file", "rules.txt"}, tree.root());
+  ASSERT_TRUE(session.waitForStderr("Press any key to continue . . .\n"));
+  ASSERT_TRUE(session.waitForRawMode());
+  session.sendSignal(SIGINT);
+  EXPECT_EQ(0, session.finish());
+  EXPECT_EQ(std::string::npos, session.stderrText().find("Interrupted.")) << session.stderrText();
+  EXPECT_TRUE(session.terminalInLineMode());
+}
+
+// SIGQUIT still ends the process at once, but not with the terminal raw.
+TEST_F(InterruptedNatively, QuitDuringAQuestionRestoresTheTerminal) {
+  e2e::PtySession session({"/F", "/U:undo-file", "rules.txt"}, tree.root());
+  ASSERT_TRUE(session.waitForStderr(kProceed));
+  ASSERT_TRUE(session.waitForRawMode());
+  session.sendSignal(SIGQUIT);
+  EXPECT_EQ(128 + SIGQUIT, session.finish());
+  EXPECT_TRUE(session.terminalInLineMode());
+}
+
+}  // namespace
