@@ -24,6 +24,7 @@
 #include "pattern/pattern_parser.h"
 
 NfaState* PatternParser::newState(int id, bool accepting) {
+  chargeGrowth(1);
   NfaState* pState = new NfaState(id, accepting);
   allStates.push_back(pState);
   return pState;
@@ -33,6 +34,7 @@ int PatternParser::nextStateId() { return nextFreeStateId++; }
 
 NfaState* PatternParser::makeSetFragment(CharSet set) {
   set.clear(excludedByte);
+  chargeGrowth(1);  // the transition; newState counts the states
   NfaState* pStart = newState(nextStateId(), false);
   // Room for the transition that a following concatenation adds: the array
   // then never moves away from its state, which keeps the walks over long
@@ -115,6 +117,7 @@ NfaState* PatternParser::concatenate(NfaState* a, NfaState* b) {
       if (pCur->target->accepting) vecIntoAccepting.emplace_back(pState, *pCur);
     }
   }
+  chargeGrowth(vecIntoAccepting.size() + (a->accepting ? b->transitions.size() : 0));
   bool bBothAccepting = a->accepting && b->accepting;
   for (const auto& pair : vecIntoAccepting) {
     pair.first->transitions.push_back(NfaTransition{pair.second.set, b});
@@ -132,6 +135,7 @@ NfaState* PatternParser::concatenate(NfaState* a, NfaState* b) {
 
 NfaState* PatternParser::alternate(NfaState* a, NfaState* b) {
   a = freshStartIfReentered(a);
+  chargeGrowth(b->transitions.size());
   std::vector<NfaTransition> vecFromB = b->transitions;
   a->transitions.insert(a->transitions.end(), vecFromB.begin(), vecFromB.end());
   if (b->accepting) a->accepting = true;
@@ -140,7 +144,9 @@ NfaState* PatternParser::alternate(NfaState* a, NfaState* b) {
 
 NfaState* PatternParser::star(NfaState* a) {
   a = freshStartIfReentered(a);
-  for (const auto& pair : transitionsIntoAccepting(a)) {
+  std::vector<std::pair<NfaState*, NfaTransition>> vecIntoAccepting = transitionsIntoAccepting(a);
+  chargeGrowth(vecIntoAccepting.size());
+  for (const auto& pair : vecIntoAccepting) {
     pair.first->transitions.push_back(NfaTransition{pair.second.set, a});
   }
   a->accepting = true;
@@ -175,6 +181,9 @@ NfaState* PatternParser::ignoreCase(NfaState* a) {
 // by anyone: only instantiate may call this.
 NfaState* PatternParser::copyFragment(NfaState* a) {
   const std::vector<NfaState*>& vecOriginals = walkFrom(a);
+  size_t nTransitions = 0;
+  for (NfaState* pOriginal : vecOriginals) nTransitions += pOriginal->transitions.size();
+  chargeGrowth(vecOriginals.size() + nTransitions);
   std::vector<NfaState*> vecCopies;
   vecCopies.reserve(vecOriginals.size());
   if (copyOfId.size() < static_cast<size_t>(nextFreeStateId)) copyOfId.resize(nextFreeStateId);
@@ -217,6 +226,7 @@ NfaState* PatternParser::freshStartIfReentered(NfaState* a) {
     if (bReentered) break;
   }
   if (!bReentered) return a;
+  chargeGrowth(a->transitions.size());
   NfaState* pFresh = newState(nextStateId(), a->accepting);
   pFresh->tag = a->tag;
   pFresh->transitions = a->transitions;

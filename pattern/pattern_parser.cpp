@@ -9,7 +9,8 @@
 //
 // Each rule returns the fragment it built. The descent recurses once per
 // group, so nesting is bounded (kMaxGroupDepth) to keep the recursion far
-// from the end of the stack; everything else is bounded by memory alone.
+// from the end of the stack; the size of the automaton one call builds is
+// bounded too (kMaxNfaGrowth), since nested repetitions multiply it.
 // Failures are thrown at the current token, and since all states are owned
 // by the parser, nothing needs undoing when a throw abandons a half-built
 // fragment.
@@ -30,7 +31,8 @@ PatternParser::PatternParser(unsigned char cExcludedByte)
     : excludedByte(cExcludedByte),
       elementStartMask(kElementStartMask),
       nextFreeStateId(0),
-      groupDepth(0) {}
+      groupDepth(0),
+      growthThisCall(0) {}
 
 PatternParser::~PatternParser() {
   for (NfaState* pState : allStates) delete pState;
@@ -39,6 +41,7 @@ PatternParser::~PatternParser() {
 NfaState* PatternParser::parse(std::string text) {
   lexer.setText(text.c_str());
   groupDepth = 0;
+  growthThisCall = 0;
   lexer.next();
   NfaState* pStart = parseAlternation();
   if (lexer.token() != TokEnd) fail("unexpected symbol");
@@ -48,6 +51,7 @@ NfaState* PatternParser::parse(std::string text) {
 bool PatternParser::define(std::string text, int tag) {
   lexer.setText(text.c_str());
   groupDepth = 0;
+  growthThisCall = 0;
   lexer.next();
   lexer.expect(TokIdent);
   std::pair<const char*, const char*> span = lexer.tokenSpan();
@@ -114,6 +118,11 @@ NfaState* PatternParser::parseGroup() {
   lexer.next();
   --groupDepth;
   return pInner;
+}
+
+void PatternParser::chargeGrowth(size_t nElements) {
+  if (nElements > kMaxNfaGrowth - growthThisCall) fail("pattern too complex");
+  growthThisCall += nElements;
 }
 
 // Kept out of line so that the strings of an error are not built in the

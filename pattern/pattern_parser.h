@@ -16,6 +16,7 @@
 #ifndef MORVANE_PATTERN_PATTERN_PARSER_H_
 #define MORVANE_PATTERN_PATTERN_PARSER_H_
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,14 @@ class PatternParser {
   // of the descent, and this bound keeps the deepest pattern well inside the
   // 1 MiB main-thread stack of Windows.
   static constexpr int kMaxGroupDepth = 1000;
+  // One parse or define call may create at most this many states and
+  // transitions together; the operation that would go beyond it is refused
+  // with "pattern too complex" at the current token. Nested repetitions
+  // multiply sizes (each plus copies its whole operand, each star adds a
+  // transition for every one into an accepting state), so without a bound a
+  // forty-byte pattern of nested groups asks for millions of transitions and
+  // never finishes. A 20 000-byte literal needs 80 000.
+  static constexpr size_t kMaxNfaGrowth = 250000;
 
   explicit PatternParser(unsigned char excludedByte);
   ~PatternParser();
@@ -84,6 +93,9 @@ class PatternParser {
   NfaState* parsePrimary();
   NfaState* parseGroup();
   [[noreturn]] void fail(const char* message) const;
+  // Counts nElements more states or transitions against kMaxNfaGrowth;
+  // called before they are made, so a refused call allocates nothing more.
+  void chargeGrowth(size_t nElements);
 
   void defineName(const std::string& name, NfaState* pStart, int tag);
   NfaState* lookupName(std::pair<const char*, const char*> span);
@@ -99,6 +111,7 @@ class PatternParser {
   std::vector<NfaState*> allStates;
 
   int groupDepth;          // open groups around the current token
+  size_t growthThisCall;   // states and transitions made by this parse or define
   // Scratch space of the graph walks, kept to avoid reallocating it.
   StateMarks visited;
   std::vector<NfaState*> walkOrder;
