@@ -4,8 +4,9 @@
 // give the tree back exactly, the terminal must be left in line mode, and
 // the exit code is 1 with a line saying why.
 //
-// Natively a typed Ctrl-C reaches the program as SIGINT from the terminal;
-// under wine it reaches the console, so the key is the one way in there.
+// Natively a typed Ctrl-C reaches the program as SIGINT from the terminal.
+// Under wine it reaches the console: at a question as the key 3, during the
+// walk as the console's Ctrl-C event; wine turns SIGINT into that event too.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -44,8 +45,11 @@ std::string interruptName(const testing::TestParamInfo<Interrupt>& info) {
   return info.param.label;
 }
 
+// A Windows program knows no SIGTERM or SIGHUP: wine ends the process on
+// them without telling it.
 bool canDeliver(const Interrupt& interrupt) {
-  return interrupt.nSignal == 0 || !e2e::targetPlatform().bWindows;
+  return !e2e::targetPlatform().bWindows || interrupt.nSignal == 0 ||
+         interrupt.nSignal == SIGINT;
 }
 
 void deliver(e2e::PtySession& session, const Interrupt& interrupt) {
@@ -74,7 +78,7 @@ class Interrupted : public testing::TestWithParam<Interrupt> {
  protected:
   void SetUp() override {
     if (!canDeliver(GetParam())) {
-      GTEST_SKIP() << "wine turns a POSIX signal into no console event the program sees";
+      GTEST_SKIP() << "a Windows program has no such signal; wine just ends it";
     }
   }
 
@@ -161,6 +165,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Interrupt{"CtrlCKey", 0}, Interrupt{"Sigint", SIGINT},
                     Interrupt{"Sigterm", SIGTERM}, Interrupt{"Sighup", SIGHUP}),
     interruptName);
+
+// The walk offers a folder after its content; an interrupt inside it ends
+// the walk before the folder itself is asked about.
+TEST(InterruptedWalk, InsideAFolderStopsBeforeTheFolderIsOffered) {
+  e2e::TempTree tree;
+  tree.writeFile("work/sub/file", "1");
+  tree.writeFile("rules.txt", "file\tfile2\nsub\tsub2\n");
+  e2e::PtySession session({"/R", "/F", "/D", "/B:work", "/U:" + undoScriptName(), "rules.txt"},
+                          tree.root());
+  ASSERT_TRUE(session.waitForStderr(kProceed));
+  session.sendKeys("y");
+  ASSERT_TRUE(session.waitForStderr("\"file\" ==> \"file2\"" + std::string(kChangeQuestion)))
+      << session.stderrText();
+  session.sendKeys(kCtrlC);
+  EXPECT_EQ(1, session.finish());
+  EXPECT_EQ(std::string::npos, session.stderrText().find("\"sub\" ==> ")) << session.stderrText();
+  EXPECT_TRUE(tree.exists("work/sub/file"));
+  EXPECT_EQ(0u, undoMoves(tree.readFile(undoScriptName())));
+}
 
 // A /Y run over 10 000 files, one per folder so that a single rule renames
 // them all, stopped once some changes are on the screen.

@@ -1,12 +1,15 @@
 // What only the POSIX platform layer has: the attribute bits of links,
-// FIFOs and devices, hard links, the system folders, and key reads with no
-// terminal. The checks both layers share are in platform_common_test.cpp.
+// FIFOs and devices, hard links, the system folders, key reads with no
+// terminal, and the interrupt signals. The checks both layers share are in
+// platform_common_test.cpp.
 #include "tool/platform.h"
 
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -143,6 +146,97 @@ int readKeyWithoutTerminal(int (*readKey)()) {
 TEST_F(PosixPlatform, KeyReadsWithoutATerminalReportNoKeyAtOnce) {
   EXPECT_EQ(0, readKeyWithoutTerminal(platform::readKeyWithEcho));
   EXPECT_EQ(0, readKeyWithoutTerminal(platform::readKeyNoEcho));
+}
+
+// ---------------------------------------------------------------------------
+// Interrupts, each in a child process of its own: the handlers and the flag
+// are process-wide, and a test that went wrong must not take this one down.
+
+// Waits for the child and returns its exit code, or -1 when it was killed
+// by a signal or had to be killed at the 5-second limit.
+int exitCodeWithin5Seconds(pid_t nPid) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int nStatus = 0;
+  while (waitpid(nPid, &nStatus, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(nPid, SIGKILL);
+      waitpid(nPid, &nStatus, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+}
+
+struct SignalCase {
+  const char* label;
+  int nSignal;
+  bool bIgnoredAtStart;
+  bool bRaisesFlag;
+};
+
+void PrintTo(const SignalCase& signalCase, std::ostream* pOut) { *pOut << signalCase.label; }
+
+class InterruptSignal : public testing::TestWithParam<SignalCase> {};
+
+// The child survives the signal; its exit code says whether the flag rose.
+TEST_P(InterruptSignal, RaisesTheFlagUnlessIgnoredFromTheStart) {
+  const SignalCase& signalCase = GetParam();
+  pid_t nPid = fork();
+  if (nPid == 0) {
+    if (signalCase.bIgnoredAtStart) signal(signalCase.nSignal, SIG_IGN);
+    platform::installInterruptHandler();
+    raise(signalCase.nSignal);
+    _exit(platform::interruptRequested() ? 10 : 20);
+  }
+  EXPECT_EQ(signalCase.bRaisesFlag ? 10 : 20, exitCodeWithin5Seconds(nPid));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, InterruptSignal,
+    testing::Values(SignalCase{"Sigint", SIGINT, false, true},
+                    SignalCase{"Sigterm", SIGTERM, false, true},
+                    SignalCase{"Sighup", SIGHUP, false, true},
+                    // nohup, and the background jobs of a shell
+                    SignalCase{"SighupUnderNohup", SIGHUP, true, false},
+                    SignalCase{"SigintInABackgroundJob", SIGINT, true, false}),
+    [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.label); });
+
+bool terminalIsRaw(int nMasterFd) {
+  struct termios settings;
+  return tcgetattr(nMasterFd, &settings) == 0 && (settings.c_lflag & ICANON) == 0;
+}
+
+// A key read on a real terminal. With bInterruptFirst the interrupt comes
+// before the read begins: the read must not wait for a key. Otherwise the
+// read waits and gets the key typed once the terminal is raw, which shows
+// the terminal was there to wait on. The child exits with the key code, or
+// 0 for kNoKey with the flag raised.
+int readKeyOnTerminal(bool bInterruptFirst) {
+  int nMasterFd = -1;
+  pid_t nPid = forkpty(&nMasterFd, nullptr, nullptr, nullptr);
+  if (nPid == 0) {
+    platform::installInterruptHandler();
+    if (bInterruptFirst) raise(SIGTERM);
+    int nKey = platform::readKeyNoEcho();
+    _exit(nKey == platform::kNoKey && platform::interruptRequested() ? 0 : nKey & 0xFF);
+  }
+  if (nPid < 0) return -1;
+  if (!bInterruptFirst) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!terminalIsRaw(nMasterFd) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(1, write(nMasterFd, "k", 1));
+  }
+  int nExitCode = exitCodeWithin5Seconds(nPid);
+  close(nMasterFd);
+  return nExitCode;
+}
+
+TEST(PosixInterrupt, KeyReadAfterAnInterruptReturnsAtOnceWithoutAKey) {
+  EXPECT_EQ('k', readKeyOnTerminal(false));
+  EXPECT_EQ(0, readKeyOnTerminal(true));
 }
 
 }  // namespace

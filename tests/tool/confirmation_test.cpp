@@ -74,6 +74,46 @@ INSTANTIATE_TEST_SUITE_P(
         AskCase{"ConsoleEndingAfterWrongKeysAnswersNo", "xx", nullptr, false, "\n\n\n", 3}),
     [](const testing::TestParamInfo<AskCase>& info) { return std::string(info.param.pName); });
 
+struct InterruptCase {
+  const char* pName;
+  std::string strKeys;
+  bool bInterruptedBefore;  // a signal came while the key was being read
+  size_t nExpectedReads;
+};
+
+void PrintTo(const InterruptCase& interrupt, std::ostream* pOut) { *pOut << interrupt.pName; }
+
+class AskYesNoInterrupted : public testing::TestWithParam<InterruptCase> {
+ protected:
+  void SetUp() override { platform::clearInterruptRequest(); }
+  void TearDown() override { platform::clearInterruptRequest(); }
+};
+
+// Every interrupt answers N, stops asking and leaves the flag raised for
+// the walk and the entry to see.
+TEST_P(AskYesNoInterrupted, AnswersNoAndLeavesTheFlagRaised) {
+  const InterruptCase& interrupt = GetParam();
+  strScriptedKeys = interrupt.strKeys;
+  nKeysRead = 0;
+  if (interrupt.bInterruptedBefore) platform::requestInterrupt();
+  std::ostringstream err;
+  std::streambuf* pOldErr = std::cerr.rdbuf(err.rdbuf());
+  EXPECT_FALSE(askYesNoFrom(readScriptedKey, " (y/n): "));
+  std::cerr.rdbuf(pOldErr);
+  EXPECT_TRUE(platform::interruptRequested());
+  EXPECT_EQ(interrupt.nExpectedReads, nKeysRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interrupts, AskYesNoInterrupted,
+    testing::Values(InterruptCase{"CtrlCKey", "\x03y", false, 1},
+                    InterruptCase{"CtrlCKeyAfterAWrongKey", "x\x03y", false, 2},
+                    // The interrupt wins over a key that arrived with it.
+                    InterruptCase{"KeyReadEndedByAnInterrupt", "y", true, 1}),
+    [](const testing::TestParamInfo<InterruptCase>& info) {
+      return std::string(info.param.pName);
+    });
+
 class ConfirmOptions : public testing::Test {
  protected:
   void SetUp() override { options = Options(); }
