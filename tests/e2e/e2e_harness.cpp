@@ -13,11 +13,13 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -91,11 +93,14 @@ void removeTree(const std::string& strPath) {
 }
 
 // In the child: replaces the process with the program. Never returns.
+// Standard error goes to nStderrFd when one is given, else into a file.
 [[noreturn]] void execProgram(const std::vector<std::string>& vecArgs, const std::string& strWorkDir,
-                              const std::string& strOutputDir, bool bStdinNull) {
+                              const std::string& strOutputDir, bool bStdinNull,
+                              int nStderrFd = -1) {
   if (chdir(strWorkDir.c_str()) != 0) _exit(126);
   int nOut = open((strOutputDir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  int nErr = open((strOutputDir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int nErr = nStderrFd >= 0 ? nStderrFd
+                            : open((strOutputDir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (nOut < 0 || nErr < 0) _exit(126);
   dup2(nOut, 1);
   dup2(nErr, 2);
@@ -120,6 +125,16 @@ int exitCodeOf(int nStatus) {
   return kTimedOut;
 }
 
+// Appends everything that can be read from a non-blocking fd now.
+void drainInto(int nFd, std::string& strInto) {
+  char szBuffer[65536];
+  for (;;) {
+    ssize_t nRead = read(nFd, szBuffer, sizeof szBuffer);
+    if (nRead <= 0) return;
+    strInto.append(szBuffer, static_cast<size_t>(nRead));
+  }
+}
+
 // Kills a program that outlived its time with its whole process group.
 int killAndReap(pid_t nPid) {
   kill(-nPid, SIGKILL);
@@ -129,16 +144,35 @@ int killAndReap(pid_t nPid) {
   return kTimedOut;
 }
 
-// Waits for pid until the deadline; kills its process group at the deadline.
-int reapChild(pid_t nPid, Clock::time_point deadline) {
+// One look at whether pid has ended; when it has, its exit code and peak
+// memory go into result and the answer is true.
+bool reapIfEnded(pid_t nPid, RunResult& result) {
   int nStatus = 0;
-  while (Clock::now() < deadline) {
-    pid_t nDone = waitpid(nPid, &nStatus, WNOHANG);
-    if (nDone == nPid) return exitCodeOf(nStatus);
-    if (nDone < 0) return kTimedOut;
+  struct rusage usage = {};
+  pid_t nDone = wait4(nPid, &nStatus, WNOHANG, &usage);
+  if (nDone == 0) return false;
+  result.exitCode = nDone == nPid ? exitCodeOf(nStatus) : kTimedOut;
+  result.nPeakMemoryKb = usage.ru_maxrss;
+  return true;
+}
+
+// Waits for pid until the deadline; kills its process group at the deadline.
+// While waiting, whatever arrives on nDrainFd (when given) is appended to
+// pDrained, so a program writing into a pipe never blocks on it.
+void reapChild(pid_t nPid, Clock::time_point deadline, RunResult& result, int nDrainFd = -1,
+               std::string* pDrained = nullptr) {
+  Clock::time_point start = Clock::now();
+  for (;;) {
+    if (nDrainFd >= 0) drainInto(nDrainFd, *pDrained);
+    if (reapIfEnded(nPid, result)) break;
+    if (Clock::now() >= deadline) {
+      result.exitCode = killAndReap(nPid);
+      break;
+    }
     pauseBriefly();
   }
-  return killAndReap(nPid);
+  if (nDrainFd >= 0) drainInto(nDrainFd, *pDrained);
+  result.dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 void makeParents(const std::string& strRoot, const std::string& strRelative) {
@@ -236,10 +270,99 @@ RunResult runMorvane(const std::vector<std::string>& vecArgs, const std::string&
     execProgram(vecArgs, strWorkDir, strOutputDir, true);
   }
   RunResult result;
-  if (nPid > 0) result.exitCode = reapChild(nPid, deadline);
+  if (nPid > 0) reapChild(nPid, deadline, result);
   result.out = readWholeFile(strOutputDir + "/stdout");
   result.err = readWholeFile(strOutputDir + "/stderr");
   removeTree(strOutputDir);
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Whether a thread of pid sleeps in a write to a full pipe, by the wait
+// channel the kernel shows for it ("pipe_write", "anon_pipe_write" in newer
+// kernels). Under wine the program's threads are threads of that process too.
+bool isBlockedOnPipe(pid_t nPid) {
+  std::string strTasks = "/proc/" + std::to_string(nPid) + "/task";
+  DIR* pDir = opendir(strTasks.c_str());
+  if (pDir == nullptr) return false;
+  bool bBlocked = false;
+  while (const dirent* pEntry = readdir(pDir)) {
+    std::string strWait = readWholeFile(strTasks + "/" + pEntry->d_name + "/wchan");
+    if (strWait.find("pipe_write") != std::string::npos) bBlocked = true;
+  }
+  closedir(pDir);
+  return bBlocked;
+}
+
+// Writes into a non-blocking pipe until it takes no more byte; the count.
+size_t fillPipe(int nWriteFd) {
+  size_t nFilled = 0;
+  const std::string strChunk(4096, '#');
+  for (size_t nSize : {strChunk.size(), size_t{1}}) {
+    for (;;) {
+      ssize_t nWritten = write(nWriteFd, strChunk.data(), nSize);
+      if (nWritten <= 0) break;
+      nFilled += static_cast<size_t>(nWritten);
+    }
+  }
+  return nFilled;
+}
+
+}  // namespace
+
+HeldStderrRun::HeldStderrRun(const std::vector<std::string>& vecArgs,
+                             const std::string& strWorkDir)
+    : strOutputDir_(makeTempFolder("held")) {
+  int aFds[2];
+  if (pipe2(aFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+  nReadFd_ = aFds[0];
+  // Filled without blocking, then made blocking again for the program:
+  // the flag belongs to the pipe end that the program inherits.
+  fcntl(aFds[1], F_SETFL, O_NONBLOCK);
+  nFillBytes_ = fillPipe(aFds[1]);
+  fcntl(aFds[1], F_SETFL, 0);
+  fcntl(nReadFd_, F_SETFL, O_NONBLOCK);
+  targetPlatform();
+  nPid_ = fork();
+  if (nPid_ == 0) {
+    setsid();
+    execProgram(vecArgs, strWorkDir, strOutputDir_, true, dup(aFds[1]));
+  }
+  close(aFds[1]);
+}
+
+HeldStderrRun::~HeldStderrRun() {
+  if (!bReleased_ && nPid_ > 0) killAndReap(nPid_);
+  close(nReadFd_);
+  removeTree(strOutputDir_);
+}
+
+bool HeldStderrRun::waitUntilHeld(double dTimeoutSeconds) {
+  Clock::time_point deadline = deadlineAfter(dTimeoutSeconds);
+  while (Clock::now() < deadline) {
+    if (isBlockedOnPipe(nPid_)) return true;
+    // An ended program is left for release() to reap.
+    siginfo_t info = {};
+    if (waitid(P_PID, static_cast<id_t>(nPid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == nPid_) {
+      return false;
+    }
+    pauseBriefly();
+  }
+  return false;
+}
+
+RunResult HeldStderrRun::release(double dTimeoutSeconds) {
+  RunResult result;
+  if (nPid_ <= 0 || bReleased_) return result;
+  bReleased_ = true;
+  std::string strErr;
+  reapChild(nPid_, deadlineAfter(dTimeoutSeconds), result, nReadFd_, &strErr);
+  result.err = strErr.substr(std::min(nFillBytes_, strErr.size()));
+  result.out = readWholeFile(strOutputDir_ + "/stdout");
   return result;
 }
 

@@ -45,12 +45,46 @@ struct RunResult {
   int exitCode = kTimedOut;  // 128 + n when killed by signal n
   std::string out;
   std::string err;
+  // What the run cost, for reports (never for pass or fail): the wall time
+  // and the peak resident memory of the program's process as the kernel
+  // counted it. The count starts at the fork, so it never falls below what
+  // the test process held then (a few megabytes); under a launcher that
+  // execs the program, such as wine, it includes the launcher's share.
+  long nPeakMemoryKb = 0;
+  double dSeconds = 0;
 };
 
 // Runs the program with vecArgs in strWorkDir with no terminal at all: a new
 // session without a controlling terminal, standard input from /dev/null.
 RunResult runMorvane(const std::vector<std::string>& vecArgs, const std::string& strWorkDir,
                      double dTimeoutSeconds = kDefaultTimeout);
+
+// Runs the program with no terminal, like runMorvane, but with standard
+// error going into a pipe that is full before the program starts: the
+// program stops at its first write to standard error until release(). That
+// holds it at a known point where no question is asked, such as between
+// showing a change and making it under /Y.
+class HeldStderrRun {
+ public:
+  HeldStderrRun(const std::vector<std::string>& vecArgs, const std::string& strWorkDir);
+  ~HeldStderrRun();
+  HeldStderrRun(const HeldStderrRun&) = delete;
+  HeldStderrRun& operator=(const HeldStderrRun&) = delete;
+
+  // Waits until a thread of the program sleeps in a write to a pipe, as the
+  // kernel reports it; false at the timeout or when the program has ended.
+  bool waitUntilHeld(double dTimeoutSeconds = kDefaultTimeout);
+  // Empties the pipe and keeps reading it until the program ends. err holds
+  // what the program wrote, without the bytes that filled the pipe.
+  RunResult release(double dTimeoutSeconds = kDefaultTimeout);
+
+ private:
+  pid_t nPid_ = -1;
+  int nReadFd_ = -1;
+  size_t nFillBytes_ = 0;
+  bool bReleased_ = false;
+  std::string strOutputDir_;
+};
 
 // Runs the program on a pseudo-terminal, which becomes its controlling
 // terminal, while standard output and standard error still go to files (a
