@@ -94,13 +94,14 @@ void removeTree(const std::string& strPath) {
 
 // In the child: replaces the process with the program. Never returns.
 // Standard error goes to nStderrFd when one is given, else into a file.
-[[noreturn]] void execProgram(const std::vector<std::string>& vecArgs, const std::string& strWorkDir,
-                              const std::string& strOutputDir, bool bStdinNull,
-                              int nStderrFd = -1) {
+[[noreturn]] void execProgram(const std::vector<std::string>& vecArgs,
+                              const std::string& strWorkDir, const std::string& strOutputDir,
+                              bool bStdinNull, int nStderrFd = -1) {
   if (chdir(strWorkDir.c_str()) != 0) _exit(126);
   int nOut = open((strOutputDir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  int nErr = nStderrFd >= 0 ? nStderrFd
-                            : open((strOutputDir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int nErr = nStderrFd >= 0
+                 ? nStderrFd
+                 : open((strOutputDir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (nOut < 0 || nErr < 0) _exit(126);
   dup2(nOut, 1);
   dup2(nErr, 2);
@@ -313,8 +314,7 @@ size_t fillPipe(int nWriteFd) {
 
 }  // namespace
 
-HeldStderrRun::HeldStderrRun(const std::vector<std::string>& vecArgs,
-                             const std::string& strWorkDir)
+HeldStderrRun::HeldStderrRun(const std::vector<std::string>& vecArgs, const std::string& strWorkDir)
     : strOutputDir_(makeTempFolder("held")) {
   int aFds[2];
   if (pipe2(aFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");

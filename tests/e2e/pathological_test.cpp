@@ -94,7 +94,8 @@ TEST_F(Pathological, RefusedPatternsAreReportedAndTheRunGoesOn) {
       {"[ab]*a.{20}", "[ab]*a" + repeated(".", 20), "pattern too complex at position 0."},
       {"((a|b)*a(a|b){20})+", "((a|b)*a" + repeated("(a|b)", 20) + ")+",
        "pattern too complex at position 0."},
-      {"x|(a|b)*a(a|b){20}", "x|(a|b)*a" + repeated("(a|b)", 20), "pattern too complex at position 0."},
+      {"x|(a|b)*a(a|b){20}", "x|(a|b)*a" + repeated("(a|b)", 20),
+       "pattern too complex at position 0."},
   };
   std::string strScript;
   std::string strExpected;
@@ -127,15 +128,19 @@ TEST_F(Pathological, ScriptOfHundredThousandLinesIsReadToTheEnd) {
       case 0:
         strScript += "r" + strNumber + "x\tm" + strNumber + "\n";
         break;
-      case 1: case 2: case 3:
+      case 1:
+      case 2:
+      case 3:
         strScript += "no tab on line " + strNumber + "\n";
         ++nNoTab;
         break;
-      case 4: case 5:
+      case 4:
+      case 5:
         strScript += "(unclosed " + strNumber + "\tx\r\n";
         ++nBadPattern;
         break;
-      case 6: case 7:
+      case 6:
+      case 7:
         strScript += "\n";
         ++nNoTab;
         break;
@@ -151,8 +156,8 @@ TEST_F(Pathological, ScriptOfHundredThousandLinesIsReadToTheEnd) {
   EXPECT_EQ(static_cast<size_t>(nNoTab), e2e::countOf(result.err, ": no tab character."));
   EXPECT_EQ(static_cast<size_t>(nBadPattern), e2e::countOf(result.err, ") expected at position"));
   std::string strLastLine = std::to_string(nLines - 3);  // its number ends in 7: an empty line
-  EXPECT_NE(std::string::npos,
-            result.err.find("WARNING: Bad expression on line " + strLastLine + ": no tab character."));
+  EXPECT_NE(std::string::npos, result.err.find("WARNING: Bad expression on line " + strLastLine +
+                                               ": no tab character."));
   EXPECT_TRUE(e2e::endsWith(result.err, expectText(run_e2e::changeLine("the last one", "found"))));
   EXPECT_EQ("content", tree.readFile("data/found"));
 }

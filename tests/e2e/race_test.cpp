@@ -57,10 +57,13 @@ class Race : public testing::TestWithParam<RaceCase> {
   // The rename failed as usual, and both entries are as they were.
   void expectNothingLost(const e2e::RunResult& result) {
     EXPECT_EQ(0, result.exitCode);
-    EXPECT_EQ(1u, e2e::countOf(result.err, e2e::expectText("ERROR: Failed to rename \"old\" to \"new\"\n")))
+    EXPECT_EQ(1u, e2e::countOf(result.err,
+                               e2e::expectText("ERROR: Failed to rename \"old\" to \"new\"\n")))
         << result.err;
-    EXPECT_EQ("newcomer", tree.readFile(GetParam().bNewcomerIsFolder ? "data/new/keep" : "data/new"));
-    EXPECT_EQ("old content", tree.readFile(GetParam().bEntryIsFolder ? "data/old/inner" : "data/old"));
+    EXPECT_EQ("newcomer",
+              tree.readFile(GetParam().bNewcomerIsFolder ? "data/new/keep" : "data/new"));
+    EXPECT_EQ("old content",
+              tree.readFile(GetParam().bEntryIsFolder ? "data/old/inner" : "data/old"));
     std::string strUndo = tree.readFile("undo");
     EXPECT_EQ(0u, e2e::countOf(strUndo, "move ") + e2e::countOf(strUndo, "mv ")) << strUndo;
   }
@@ -84,7 +87,8 @@ TEST_P(Race, NewcomerWhileTheChangeLineIsWrittenIsNeverOverwritten) {
   if (!run.waitUntilHeld()) {
     // Natively the write always blocks; a launcher might write pipes from
     // another process or without blocking, and then the window cannot be held.
-    std::string strWhy = "the program never waited in a write to its standard error: " + run.release().err;
+    std::string strWhy =
+        "the program never waited in a write to its standard error: " + run.release().err;
     if (!e2e::targetPlatform().bWindows) FAIL() << strWhy;
     GTEST_SKIP() << strWhy;
   }
@@ -95,11 +99,13 @@ TEST_P(Race, NewcomerWhileTheChangeLineIsWrittenIsNeverOverwritten) {
   expectNothingLost(result);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, Race,
-    testing::Values(RaceCase{"FileMeetsFile", false, false}, RaceCase{"FileMeetsFolder", false, true},
-                    RaceCase{"FolderMeetsFile", true, false},
-                    RaceCase{"FolderMeetsFolder", true, true}),
-    [](const testing::TestParamInfo<RaceCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Entries, Race,
+                         testing::Values(RaceCase{"FileMeetsFile", false, false},
+                                         RaceCase{"FileMeetsFolder", false, true},
+                                         RaceCase{"FolderMeetsFile", true, false},
+                                         RaceCase{"FolderMeetsFolder", true, true}),
+                         [](const testing::TestParamInfo<RaceCase>& info) {
+                           return info.param.label;
+                         });
 
 }  // namespace

@@ -76,11 +76,12 @@ class NameRules {
  public:
   NameRules() : bWindows_(e2e::targetPlatform().bWindows) {
     for (int nByte = 1; nByte < 256; ++nByte) {
-      if (allowedByte(static_cast<unsigned char>(nByte))) alphabet_.push_back(static_cast<char>(nByte));
+      if (allowedByte(static_cast<unsigned char>(nByte)))
+        strAlphabet_.push_back(static_cast<char>(nByte));
     }
   }
 
-  const std::string& alphabet() const { return alphabet_; }
+  const std::string& alphabet() const { return strAlphabet_; }
 
   size_t longNameLength() const { return bWindows_ ? 40 : 255; }
 
@@ -113,8 +114,8 @@ class NameRules {
  private:
   bool allowedByte(unsigned char ch) const {
     if (!bWindows_) return ch != '/';
-    return ch >= 0x20 && ch <= 0x7F && std::string("\\/:*?\"<>|").find(static_cast<char>(ch)) ==
-                                           std::string::npos;
+    return ch >= 0x20 && ch <= 0x7F &&
+           std::string("\\/:*?\"<>|").find(static_cast<char>(ch)) == std::string::npos;
   }
 
   // CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name a device whatever follows
@@ -123,14 +124,16 @@ class NameRules {
     std::string strBase = strName.substr(0, strName.find('.'));
     while (!strBase.empty() && strBase.back() == ' ') strBase.pop_back();
     for (char& ch : strBase) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    static const std::set<std::string> setDevices = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    static const std::set<std::string> setDevices = {"CON", "PRN",    "AUX",
+                                                     "NUL", "CONIN$", "CONOUT$"};
     if (setDevices.count(strBase) != 0) return true;
-    return strBase.size() == 4 && (strBase.compare(0, 3, "COM") == 0 || strBase.compare(0, 3, "LPT") == 0) &&
+    return strBase.size() == 4 &&
+           (strBase.compare(0, 3, "COM") == 0 || strBase.compare(0, 3, "LPT") == 0) &&
            strBase[3] >= '1' && strBase[3] <= '9';
   }
 
   bool bWindows_;
-  std::string alphabet_;
+  std::string strAlphabet_;
 };
 
 std::string randomBytes(Rng& rng, const std::string& strFrom, size_t nLength) {
@@ -145,8 +148,18 @@ std::string randomName(Rng& rng, const NameRules& rules) {
   return randomBytes(rng, rules.alphabet(), nLength);
 }
 
+// File contents: any byte, the zero byte included.
+const std::string& everyByte() {
+  static const std::string strBytes = [] {
+    std::string strAll(256, '\0');
+    for (size_t n = 0; n < strAll.size(); ++n) strAll[n] = static_cast<char>(n);
+    return strAll;
+  }();
+  return strBytes;
+}
+
 struct GeneratedTree {
-  Tree entries;                     // as TempTree::read() lists them
+  Tree entries;  // as TempTree::read() lists them
   std::vector<std::string> vecNames;
 };
 
@@ -189,9 +202,7 @@ GeneratedTree generateTree(Rng& rng, const NameRules& rules) {
       tree.entries[strPath + "/"] = "";
       if (parent.nLevel + 1 < kMaxLevel) vecParents.push_back({strPath + "/", parent.nLevel + 1});
     } else {
-      std::string strAll(256, '\0');
-      for (size_t n = 0; n < strAll.size(); ++n) strAll[n] = static_cast<char>(n);
-      tree.entries[strPath] = randomBytes(rng, strAll, pick(rng, 49));
+      tree.entries[strPath] = randomBytes(rng, everyByte(), pick(rng, 49));
     }
   }
   return tree;
@@ -262,7 +273,9 @@ std::string freshNewName(Rng& rng, const NameRules& rules, const GeneratedTree& 
 // Rules from the most particular to the broadest, since the first rule that
 // matches an entry decides alone.
 std::vector<Rule> makeRules(Rng& rng, const NameRules& rules, const GeneratedTree& tree) {
-  auto anyName = [&]() -> const std::string& { return tree.vecNames[pick(rng, tree.vecNames.size())]; };
+  auto anyName = [&]() -> const std::string& {
+    return tree.vecNames[pick(rng, tree.vecNames.size())];
+  };
   auto pieceOf = [&](const std::string& strName, size_t nLength) {
     nLength = std::min(nLength, strName.size());
     return strName.substr(pick(rng, strName.size() - nLength + 1), nLength);
@@ -276,8 +289,8 @@ std::vector<Rule> makeRules(Rng& rng, const NameRules& rules, const GeneratedTre
       literalByte(static_cast<unsigned char>(strEnds.front())) + ".*" +
           literalByte(static_cast<unsigned char>(strEnds.back())),
       setOf(randomBytes(rng, rules.alphabet(), 6)) + "+",
-      "(" + literalText(pieceOf(anyName(), 1)) + "|" + setOf(randomBytes(rng, rules.alphabet(), 3)) +
-          ")" + "\\i",
+      "(" + literalText(pieceOf(anyName(), 1)) + "|" +
+          setOf(randomBytes(rng, rules.alphabet(), 3)) + ")" + "\\i",
   };
   std::vector<Rule> vecRules;
   for (const std::string& strPattern : vecPatterns) {
@@ -317,8 +330,9 @@ std::string describeRules(const std::vector<Rule>& vecRules) {
 
 unsigned firstSeed() {
   const char* pSeed = std::getenv("MORVANE_E2E_SEED");
-  return pSeed != nullptr && *pSeed != '\0' ? static_cast<unsigned>(std::strtoul(pSeed, nullptr, 10))
-                                            : 1;
+  return pSeed != nullptr && *pSeed != '\0'
+             ? static_cast<unsigned>(std::strtoul(pSeed, nullptr, 10))
+             : 1;
 }
 
 // Renames the tree of one seed and runs its undo script; a failure names
@@ -331,13 +345,14 @@ void roundTrip(unsigned nSeed) {
   e2e::TempTree tree;
   materialize(generated.entries, tree);
   Tree mapBefore = run_e2e::entriesUnder(tree.read(), "work/");
-  ASSERT_EQ(generated.entries, mapBefore) << "the tree of seed " << nSeed << " was not created as made";
+  ASSERT_EQ(generated.entries, mapBefore)
+      << "the tree of seed " << nSeed << " was not created as made";
 
   std::string strScript;
   for (const Rule& rule : vecRules) strScript += rule.strPattern + "\t" + rule.strNewName + "\n";
   tree.writeFile("rules.txt", strScript);
-  std::vector<std::string> vecArgs = {"/Q", "/Y", "/R", "/F", "/D", "/B:work",
-                                      "/U:" + run_e2e::undoScriptName(), "rules.txt"};
+  std::vector<std::string> vecArgs = {
+      "/Q", "/Y", "/R", "/F", "/D", "/B:work", "/U:" + run_e2e::undoScriptName(), "rules.txt"};
   if (!e2e::targetPlatform().bWindows) {
     // The one rule whose new name holds a line feed, for the names that do.
     Rule lineFeed = {"\\n", freshNewName(rng, rules, generated, true)};
@@ -349,7 +364,8 @@ void roundTrip(unsigned nSeed) {
 
   e2e::RunResult result = e2e::runMorvane(vecArgs, tree.root(), 60);
   ASSERT_EQ(0, result.exitCode) << strContext << shown(result.err.substr(0, 2000));
-  ASSERT_EQ(std::string::npos, result.err.find("WARNING")) << strContext << shown(result.err.substr(0, 2000));
+  ASSERT_EQ(std::string::npos, result.err.find("WARNING"))
+      << strContext << shown(result.err.substr(0, 2000));
   Tree mapRenamed = run_e2e::entriesUnder(tree.read(), "work/");
   size_t nGone = 0;
   for (const auto& entry : mapBefore) nGone += mapRenamed.count(entry.first) == 0 ? 1 : 0;
