@@ -8,7 +8,8 @@
 // of findNext and matchAt must agree.
 //
 // MORVANE_DIFFERENTIAL_PAIRS sets the number of pattern and name pairs
-// (default 100000; half from hand-made automata, half from pattern texts),
+// (default 100000, 20000 in a sanitized build; half from hand-made automata,
+// half from pattern texts),
 // MORVANE_DIFFERENTIAL_SEED the seed, so a failure can be replayed.
 #include <gtest/gtest.h>
 
@@ -182,8 +183,13 @@ long settingFromEnvironment(const char* strVariable, long nDefault) {
 }
 
 const long kNamesPerPattern = 5;
-// Each of the two tests takes half of the pairs.
-const long kPairsPerTest = settingFromEnvironment("MORVANE_DIFFERENTIAL_PAIRS", 100000) / 2;
+// Each of the two tests takes half of the pairs. A sanitized build runs a
+// fifth of the default: its job there is to watch the memory accesses of
+// compiling and scanning, which 20 000 pairs exercise as well as 100 000,
+// and the full count would cost it half a minute; the native run keeps the
+// full count that looks for disagreements.
+const long kDefaultPairs = std::getenv("MORVANE_SANITIZED") != nullptr ? 20000 : 100000;
+const long kPairsPerTest = settingFromEnvironment("MORVANE_DIFFERENTIAL_PAIRS", kDefaultPairs) / 2;
 const uint32_t kSeed = static_cast<uint32_t>(settingFromEnvironment("MORVANE_DIFFERENTIAL_SEED", 5));
 
 // Compares findNext from the start, findNext resumed after the first

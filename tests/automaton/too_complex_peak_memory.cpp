@@ -9,10 +9,16 @@
 // which is why this program is built for POSIX hosts only. Exit code 0 when
 // the large compile failed as expected, the smaller one succeeded, and the
 // peak stayed under 100 MiB after each.
+//
+// In a sanitized build (MORVANE_SANITIZED set) the compiles and their
+// results are still checked, but not the peak: AddressSanitizer's shadow
+// memory and its quarantine of freed blocks make the resident size say
+// nothing about what the program itself keeps.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "automaton/pattern.h"
@@ -53,10 +59,12 @@ PatternError measureCompile(const std::string& strText) {
 }  // namespace
 
 int main() {
+  const bool bCheckPeak = std::getenv("MORVANE_SANITIZED") == nullptr;
+  if (!bCheckPeak) std::printf("sanitized build: the peak is shown but not held to the limit\n");
   PatternError tooComplex = measureCompile(lastButN(20));
   bool bOk = tooComplex.location == 2 && tooComplex.message == "pattern too complex" &&
-             tooComplex.position == 0 && peakKiB() < kLimitKiB;
+             tooComplex.position == 0 && (!bCheckPeak || peakKiB() < kLimitKiB);
   PatternError largest = measureCompile(lastButN(12));
-  bOk = bOk && largest.location == 0 && peakKiB() < kLimitKiB;
+  bOk = bOk && largest.location == 0 && (!bCheckPeak || peakKiB() < kLimitKiB);
   return bOk ? 0 : 1;
 }

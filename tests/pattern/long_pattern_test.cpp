@@ -5,6 +5,7 @@
 // because every concatenation walks the whole pattern read so far.)
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "pattern/pattern_parser.h"
@@ -18,16 +19,24 @@ std::string literal(size_t nLength, char cFirstLetter) {
   return strText;
 }
 
-TEST(LongPatterns, TwentyThousandByteLiteralIsParsedAndMatches) {
-  std::string strText = literal(20000, 'a');
+// 20 000 bytes natively. A sanitized build takes 6 000: building is
+// quadratic and instrumented memory accesses make the full length cost about
+// a minute and a half there. The shorter chain still gives the sanitizers
+// every operation on long chains to watch; the native run, with the full
+// length, is the one that shows the walks need no call stack.
+size_t longLiteralLength() { return std::getenv("MORVANE_SANITIZED") != nullptr ? 6000 : 20000; }
+
+TEST(LongPatterns, LongLiteralIsParsedAndMatches) {
+  const size_t nLength = longLiteralLength();
+  std::string strText = literal(nLength, 'a');
   PatternParser parser(0);
   NfaState* pStart = parser.parse(strText);
-  EXPECT_EQ(parser.ownedStates().size(), 40000u);
+  EXPECT_EQ(parser.ownedStates().size(), 2 * nLength);
   EXPECT_TRUE(nfa_simulation::accepts(pStart, strText));
   std::string strAltered = strText;
-  strAltered[19999] = '!';
+  strAltered[nLength - 1] = '!';
   EXPECT_FALSE(nfa_simulation::accepts(pStart, strAltered));
-  EXPECT_FALSE(nfa_simulation::accepts(pStart, strText.substr(0, 19999)));
+  EXPECT_FALSE(nfa_simulation::accepts(pStart, strText.substr(0, nLength - 1)));
 }
 
 TEST(LongPatterns, LongDefinitionIsCopiedAndRepeatedWithoutRecursion) {
