@@ -8,9 +8,9 @@
 // the record; they are not checked, since the machine decides them as much
 // as the program does. Under the sanitizers (MORVANE_SANITIZED set) the
 // long pattern shrinks to 2 000 bytes and the long script to 10 000 lines,
-// which keeps the suite's time there within bounds (the 20 000-byte pattern
-// alone takes over a minute under AddressSanitizer); the expected results
-// are the same for both sizes.
+// which keeps the suite's time and memory there within bounds (the full
+// script alone takes over ten seconds and half a gigabyte under
+// AddressSanitizer); the expected results are the same for both sizes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
