@@ -11,11 +11,9 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/e2e_harness.h"
@@ -235,29 +233,26 @@ TEST_F(InterruptedLongRun, EveryRenameDoneIsInTheUndoScript) {
   EXPECT_EQ(mapBefore, run_e2e::entriesUnder(tree.read(), "work/"));
 }
 
-// Native signals the console has no counterpart for.
-class InterruptedNatively : public testing::Test {
- protected:
-  void SetUp() override {
-    if (e2e::targetPlatform().bWindows) GTEST_SKIP() << "POSIX signals and terminal modes";
-    tree.writeFile("rules.txt", "qqqq\tx\n");
-  }
-  e2e::TempTree tree;
-};
-
 // The run was complete; the interrupt only cuts the pause short.
-TEST_F(InterruptedNatively, AtTheClosingPauseOnlyEndsThePause) {
+TEST(InterruptedPause, OnlyEndsThePause) {
+  e2e::TempTree tree;
+  tree.writeFile("rules.txt", "qqqq\tx\n");
   e2e::PtySession session({"/F", "/Y", "/P", "/U:undo-file", "rules.txt"}, tree.root());
   ASSERT_TRUE(session.waitForStderr("Press any key to continue . . .\n"));
   ASSERT_TRUE(session.waitForRawMode());
   session.sendSignal(SIGINT);
   EXPECT_EQ(0, session.finish());
   EXPECT_EQ(std::string::npos, session.stderrText().find("Interrupted.")) << session.stderrText();
-  EXPECT_TRUE(session.terminalInLineMode());
+  if (!e2e::targetPlatform().bWindows) {
+    EXPECT_TRUE(session.terminalInLineMode());
+  }
 }
 
 // SIGQUIT still ends the process at once, but not with the terminal raw.
-TEST_F(InterruptedNatively, QuitDuringAQuestionRestoresTheTerminal) {
+TEST(QuitSignal, DuringAQuestionRestoresTheTerminal) {
+  if (e2e::targetPlatform().bWindows) GTEST_SKIP() << "a POSIX signal and terminal mode";
+  e2e::TempTree tree;
+  tree.writeFile("rules.txt", "qqqq\tx\n");
   e2e::PtySession session({"/F", "/U:undo-file", "rules.txt"}, tree.root());
   ASSERT_TRUE(session.waitForStderr(kProceed));
   ASSERT_TRUE(session.waitForRawMode());
