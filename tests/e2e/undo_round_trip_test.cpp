@@ -280,8 +280,13 @@ std::vector<Rule> makeRules(Rng& rng, const NameRules& rules, const GeneratedTre
     nLength = std::min(nLength, strName.size());
     return strName.substr(pick(rng, strName.size() - nLength + 1), nLength);
   };
+  // The random draws are made one per statement (or in a braced list, which
+  // runs left to right), so that a seed makes the same rules whatever order
+  // a compiler gives the operands of "+".
   std::string strWhole = anyName();
   std::string strEnds = anyName();
+  std::string strOneByte = literalText(pieceOf(anyName(), 1));
+  std::string strSmallSet = setOf(randomBytes(rng, rules.alphabet(), 3));
   std::vector<std::string> vecPatterns = {
       literalText(strWhole),
       literalText(pieceOf(anyName(), 3)),
@@ -289,8 +294,7 @@ std::vector<Rule> makeRules(Rng& rng, const NameRules& rules, const GeneratedTre
       literalByte(static_cast<unsigned char>(strEnds.front())) + ".*" +
           literalByte(static_cast<unsigned char>(strEnds.back())),
       setOf(randomBytes(rng, rules.alphabet(), 6)) + "+",
-      "(" + literalText(pieceOf(anyName(), 1)) + "|" +
-          setOf(randomBytes(rng, rules.alphabet(), 3)) + ")" + "\\i",
+      "(" + strOneByte + "|" + strSmallSet + ")\\i",
   };
   std::vector<Rule> vecRules;
   for (const std::string& strPattern : vecPatterns) {
