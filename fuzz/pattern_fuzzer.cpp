@@ -13,20 +13,30 @@
 // - a failed compile leaves every scan result exactly as it was;
 // - a successful second compile behaves exactly like the same text compiled
 //   into a fresh object: the history of a pattern object does not leak into
-//   its new tables.
+//   its new tables;
+// - when the automaton is small, every search from the start and matchAt at
+//   the first offsets agree with a plain simulation of the parser's
+//   automaton for the same text (nfa_reference.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "automaton/pattern.h"
+#include "fuzz/nfa_reference.h"
 #include "fuzz/scan_checks.h"
+#include "pattern/pattern_parser.h"
 
 namespace {
 
 // Texts beyond this length add nothing but time: names are short.
 const size_t kMaxTextLength = 256;
 const size_t kMaxTexts = 6;
+// The reference simulation is used on automata up to this many states, and
+// on this many bytes of each text: it costs a set operation per state and
+// byte, and small automata already hold every construct.
+const size_t kMaxReferenceStates = 400;
+const long kMaxReferenceText = 48;
 
 std::vector<std::string> splitAtZeros(const uint8_t* pData, size_t nSize) {
   std::vector<std::string> vecPieces(1);
@@ -67,6 +77,33 @@ bool anyMatch(const std::vector<std::vector<ScanOutcome>>& vecAll) {
   return false;
 }
 
+// Compares the compiled pattern with the simulation of the automaton that a
+// fresh parser builds from the same text.
+void compareWithReference(Pattern& pattern, const std::string& strPattern,
+                          const std::vector<std::string>& vecTexts) {
+  PatternParser parser(0);
+  const NfaState* pStart = parser.parse(strPattern);
+  if (parser.ownedStates().size() > kMaxReferenceStates) return;
+  NfaReference reference(pStart);
+  for (const std::string& strFull : vecTexts) {
+    std::string strText = strFull.substr(0, kMaxReferenceText);
+    setFuzzContext(strPattern, strText);
+    const char* pText = strText.c_str();
+    long nLength = static_cast<long>(strText.size());
+    for (long nAt = 0; nAt <= nLength; ++nAt) {
+      for (bool bSearch : {true, false}) {
+        const char* pCur = pText + nAt;
+        ScanOutcome actual{false, -1, 0, false};
+        actual.bMatched = bSearch ? pattern.findNext(&pCur, &actual.nMatchLen, &actual.bEosFound)
+                                  : pattern.matchAt(&pCur, &actual.nMatchLen, &actual.bEosFound);
+        actual.nCur = pCur - pText;
+        FUZZ_CHECK(actual == (bSearch ? reference.findNext(strText, nAt)
+                                      : reference.matchAt(strText, nAt)));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
@@ -86,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   FUZZ_CHECK(first.location != 1);
   std::vector<std::vector<ScanOutcome>> vecBefore = scanAll(pattern, strFirst, vecTexts);
   if (first.location != 0) FUZZ_CHECK(!anyMatch(vecBefore));
+  if (first.location == 0) compareWithReference(pattern, strFirst, vecTexts);
   if (!bHasSecond) return 0;
 
   PatternError second = pattern.compile(strSecond);
