@@ -26,6 +26,7 @@ PatternError PatternScanner::compile(const std::string& text) {
     StateTable* pNewStart = compiler.compile(text);
     destroyTables(startTable);
     startTable = pNewStart;
+    summarise();
   } catch (MORA_Exception e) {
     defErr.location = 2;
     defErr.message = e.message;

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "automaton/pattern_compiler.h"
+#include "automaton/table_summary.h"
 
 struct StateTable;
 
@@ -37,6 +38,17 @@ struct PatternError {
   int location = 0;
   std::string message;
   int position = 0;
+};
+
+// The byte values one text holds. Gathered once per text, it lets many
+// patterns rule themselves out for that text without scanning it.
+class TextBytes {
+ public:
+  explicit TextBytes(const char* pText);
+  const CharSet& bytes() const { return bytes_; }
+
+ private:
+  CharSet bytes_;
 };
 
 class PatternScanner {
@@ -62,6 +74,12 @@ class PatternScanner {
   // walked up to the end of the text.
   bool findNext(const char** pCur, int* nMatchLen, bool* bEosFound);
 
+  // False only when findNext from the first byte of the text that
+  // textBytes was gathered from is certain to fail: the text holds no byte
+  // that can begin a match, or lacks a byte that every match contains. True
+  // says nothing; the text must then be scanned.
+  bool mayMatch(const TextBytes& textBytes) const;
+
  protected:
   explicit PatternScanner(char eos);
 
@@ -76,6 +94,16 @@ class PatternScanner {
 
  private:
   bool finishScan(bool bMatched, const char** pCur, int* nMatchLen, bool* bEosFound);
+
+  // What compile worked out about the tables it installed (see
+  // table_summary.h). It holds only while startTable is still the table it
+  // was derived from, summarisedStart_; tables put in place any other way
+  // are scanned plainly and never ruled out.
+  void summarise();
+  bool summaryHolds() const { return summarisedStart_ == startTable; }
+  const char* skipToPossibleStart(const char* pText) const;
+  const StateTable* summarisedStart_ = nullptr;
+  TableSummary summary_;
 };
 
 class Pattern : public PatternScanner {

@@ -30,7 +30,12 @@ void collectTables(StateTable* pStart, std::set<StateTable*>& setStates) {
     StateTable* pTable = vecStack.back();
     vecStack.pop_back();
     if (pTable == nullptr || !setStates.insert(pTable).second) continue;
+    // Neighbouring bytes mostly share a target (deadTable above all), and a
+    // target needs looking up only once per run of it.
+    const StateTable* pPrevious = nullptr;
     for (StateTable* pEntry : pTable->entries) {
+      if (pEntry == pPrevious) continue;
+      pPrevious = pEntry;
       if (pEntry != nullptr && setStates.count(pEntry) == 0) vecStack.push_back(pEntry);
     }
   }

@@ -1,0 +1,44 @@
+// TableSummary: what a scan can know about a graph of tables before it reads
+// a single byte.
+//
+// The scanner walks tables one byte at a time, and for most names and most
+// rules the answer is "no match" after touching several 2 KiB tables. A
+// handful of facts, worked out once when a pattern is compiled, let it reach
+// the same answers with far less work:
+//
+// - the bytes that can begin a match (the start table's entries that are not
+//   deadTable), and whether there is only one of them, so that the skip can
+//   be a strchr;
+// - the bytes that every match must contain: a name that lacks one of them
+//   cannot match, whatever else it holds;
+// - an accepting table that every byte but 0 leads back into (the table after
+//   ".*"): a walk that enters it consumes the rest of the text and matches.
+//
+// None of these changes an answer; each is a necessary condition or a
+// shortcut through a walk whose course is already decided.
+#ifndef MORVANE_AUTOMATON_TABLE_SUMMARY_H_
+#define MORVANE_AUTOMATON_TABLE_SUMMARY_H_
+
+#include "pattern/char_set.h"
+
+struct StateTable;
+
+struct TableSummary {
+  // The one byte other than 0 that can begin a match; 0 when no byte but 0
+  // can; -1 when several can (the skip then reads the start table).
+  int skipByte = -1;
+  // An accepting table to which every byte but 0 leads back, or null.
+  const StateTable* loopingTable = nullptr;
+  // The start table accepts: every text may match (the empty match), so the
+  // two byte sets below rule nothing out.
+  bool startAccepts = true;
+  // Bytes 1..255 at which a match can begin.
+  CharSet startBytes;
+  // Bytes every successful walk consumes, whatever its course.
+  CharSet requiredBytes;
+};
+
+// Summarises the graph reachable from pStart (built by TableBuilder).
+TableSummary summariseTables(const StateTable* pStart);
+
+#endif  // MORVANE_AUTOMATON_TABLE_SUMMARY_H_

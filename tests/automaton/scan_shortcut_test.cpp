@@ -1,0 +1,140 @@
+// The scanner's shortcuts (strchr for a single start byte, the jump to the
+// end from a table that loops on every byte) and mayMatch, the test that
+// rules a pattern out for a text from the bytes the text holds. The
+// differential test checks the shortcuts' answers on compiled patterns; here
+// a pattern object's tables are also replaced behind compile's back, and what
+// was derived from the old tables must not be applied to the new. mayMatch
+// may only ever say false where findNext fails.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hand_nfa.h"
+#include "table_scanner.h"
+
+namespace {
+
+struct ReplacedTablesCase {
+  const char* strCompiled;               // compiled first, deriving its shortcuts
+  std::vector<std::string> vecAdopted;   // the words whose tables then replace it
+  std::string strText;
+  bool bMatched;
+  int nMatchLen;
+  int nCurAfter;
+};
+
+void PrintTo(const ReplacedTablesCase& testCase, std::ostream* os) {
+  *os << testCase.strCompiled << " then " << testCase.strText;
+}
+
+class ReplacedTablesTest : public ::testing::TestWithParam<ReplacedTablesCase> {};
+
+TEST_P(ReplacedTablesTest, ScansTheNewTablesPlainly) {
+  const ReplacedTablesCase& testCase = GetParam();
+  HandNfa nfa;
+  TableScanner scanner;
+  ASSERT_EQ(scanner.compile(testCase.strCompiled).location, 0);
+  scanner.adoptTablesOf(nfa.words(testCase.vecAdopted));
+
+  const char* pText = testCase.strText.c_str();
+  const char* pCur = pText;
+  int nMatchLen = -1;
+  bool bEosFound = false;
+  EXPECT_EQ(scanner.findNext(&pCur, &nMatchLen, &bEosFound), testCase.bMatched);
+  EXPECT_EQ(nMatchLen, testCase.nMatchLen);
+  EXPECT_EQ(pCur - pText, testCase.nCurAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shortcuts, ReplacedTablesTest,
+    ::testing::Values(
+        // The old single start byte x would skip past the y that now matches.
+        ReplacedTablesCase{"x", {"y"}, "ayx", true, 1, 2},
+        // The old looping table (after .*) is gone; "ab" ends at the b.
+        ReplacedTablesCase{".*", {"ab"}, "abab", true, 2, 2},
+        // A new start byte set of several bytes after a single one.
+        ReplacedTablesCase{"\xE9", {"b", "c"}, "a\xE9" "c", true, 1, 3}));
+
+struct MayMatchCase {
+  const char* strPattern;  // null: never compiled
+  std::string strText;
+  bool bMayMatch;
+};
+
+void PrintTo(const MayMatchCase& testCase, std::ostream* os) {
+  *os << (testCase.strPattern ? testCase.strPattern : "(uncompiled)") << " on " << testCase.strText;
+}
+
+class MayMatchTest : public ::testing::TestWithParam<MayMatchCase> {};
+
+TEST_P(MayMatchTest, RulesOutOnlyWhatCannotMatch) {
+  const MayMatchCase& testCase = GetParam();
+  Pattern pattern(0);
+  if (testCase.strPattern != nullptr) {
+    ASSERT_EQ(pattern.compile(testCase.strPattern).location, 0);
+  }
+  EXPECT_EQ(pattern.mayMatch(TextBytes(testCase.strText.c_str())), testCase.bMayMatch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, MayMatchTest,
+    ::testing::Values(
+        MayMatchCase{"holiday", "Photo 2019.jpg", false},          // no l
+        MayMatchCase{"holiday", "yadiloh", true},                  // all bytes, wrong order
+        MayMatchCase{"(a|b)c", "ab", false},                       // c is in every match
+        MayMatchCase{"(a|b)c", "xbc", true},
+        MayMatchCase{"DSC[0-9]+\\.(RAW|CR1)", "DSC00001.ARW", true},  // R in both branches
+        MayMatchCase{"DSC[0-9]+\\.(RAW|CR1)", "DSC00001.JPG", false},
+        MayMatchCase{"[a-c]x", "zzx", false},                      // nothing that can begin
+        MayMatchCase{"x*", "", true},                              // the empty match
+        MayMatchCase{"[]", "abc", false},                          // matches nothing at all
+        MayMatchCase{"\xE9t", "Caf\xE9 t", true},
+        MayMatchCase{"\xE9t", "Cafe t", false},
+        MayMatchCase{nullptr, "", true}));
+
+TEST(MayMatch, SaysNothingAboutTablesPutInPlaceAfterCompile) {
+  HandNfa nfa;
+  TableScanner scanner;
+  ASSERT_EQ(scanner.compile("q").location, 0);
+  EXPECT_FALSE(scanner.mayMatch(TextBytes("y")));
+  scanner.adoptTablesOf(nfa.words({"y"}));
+  EXPECT_TRUE(scanner.mayMatch(TextBytes("y")));
+}
+
+// Random small patterns and texts: whenever mayMatch says false, findNext
+// from the first byte fails. The rejections are counted so that the check
+// cannot pass by never rejecting.
+TEST(MayMatch, NeverRejectsATextThatMatches) {
+  std::mt19937 rng(11);
+  auto below = [&rng](unsigned nBound) { return static_cast<unsigned>(rng() % nBound); };
+  static const char* const kPieces[] = {"a", "b", "c", ".", "[ab]", "[^a]", "\\xE9", "(a|bc)", "(ab)"};
+  static const char* const kPostfixes[] = {"", "", "*", "+", "?"};
+  static const char kBytes[] = "abcx\xE9";
+  long nRejected = 0;
+  for (int nPattern = 0; nPattern < 2000; ++nPattern) {
+    std::string strPattern;
+    for (unsigned n = 1 + below(4); n > 0; --n) {
+      strPattern += std::string(kPieces[below(9)]) + kPostfixes[below(5)];
+      if (below(6) == 0) strPattern += "|";
+    }
+    if (strPattern.back() == '|') strPattern += "c";
+    Pattern pattern(0);
+    ASSERT_EQ(pattern.compile(strPattern).location, 0) << strPattern;
+    for (int nText = 0; nText < 10; ++nText) {
+      std::string strText;
+      for (unsigned n = below(8); n > 0; --n) strText += kBytes[below(sizeof kBytes - 1)];
+      if (pattern.mayMatch(TextBytes(strText.c_str()))) continue;
+      ++nRejected;
+      const char* pCur = strText.c_str();
+      int nMatchLen = 0;
+      bool bEosFound = false;
+      EXPECT_FALSE(pattern.findNext(&pCur, &nMatchLen, &bEosFound))
+          << "pattern \"" << strPattern << "\" text \"" << strText << "\"";
+    }
+  }
+  EXPECT_GT(nRejected, 1000);
+}
+
+}  // namespace
