@@ -204,9 +204,12 @@ bool renameNoReplace(const std::string& strOld, const std::string& strNew) {
 
 }  // namespace
 
+// The same-entry test is needed only when the new name is taken, so it runs
+// after a refused rename rather than before every one: a case-only change on
+// a case-insensitive file system finds its own entry under the new name.
 bool renameEntry(const std::string& oldPath, const std::string& newPath) {
-  bool bRenamed = isSameEntry(oldPath, newPath) ? rename(oldPath.c_str(), newPath.c_str()) == 0
-                                                : renameNoReplace(oldPath, newPath);
+  bool bRenamed = renameNoReplace(oldPath, newPath) ||
+                  (isSameEntry(oldPath, newPath) && rename(oldPath.c_str(), newPath.c_str()) == 0);
   if (!bRenamed) return false;
   std::string strNewFolder = folderOf(newPath);
   syncFolder(strNewFolder);

@@ -34,7 +34,9 @@ void applyRule(const RenameRule& rule, const std::string& strFolderPath,
                const std::string& strName) {
   std::string strOldPath = strFolderPath + strName;
   std::string strNewPath = strFolderPath + rule.newName;
-  std::cerr << "\n\"" << strName << "\" ==> \"" << rule.newName << "\"" << std::flush;
+  // One insertion, so that the unit-buffered stream writes the line at once
+  // with a single system call instead of one per piece.
+  std::cerr << "\n\"" + strName + "\" ==> \"" + rule.newName + "\"" << std::flush;
   if (!options.noPrompt && !askYesNo(" (y/n): ")) return;
   if (renameEntry(strOldPath, strNewPath)) {
     recordUndo(strNewPath, rule.newName, strOldPath, strName);
@@ -51,8 +53,12 @@ bool processEntry(void* pData, bool bIsFolder, const std::string& folderPath,
                   const std::string& name) {
   if (!isOffered(bIsFolder)) return false;
   RuleList* pRules = static_cast<RuleList*>(pData);
+  // The name's bytes, gathered once, let most rules turn the name down
+  // without scanning it: with many rules the scans would otherwise dominate
+  // the run, and each scan reads tables of its own.
+  TextBytes nameBytes(name.c_str());
   for (auto itRule = pRules->begin(); itRule != pRules->end(); ++itRule) {
-    if (!hasMatch(name, itRule->pattern)) continue;
+    if (!itRule->pattern.mayMatch(nameBytes) || !hasMatch(name, itRule->pattern)) continue;
     applyRule(*itRule, folderPath, name);
     // With /X a rule serves the first entry it matches, whatever became of
     // that change.
