@@ -45,10 +45,10 @@ struct PatternError {
 class TextBytes {
  public:
   explicit TextBytes(const char* pText);
-  const CharSet& bytes() const { return bytes_; }
+  const ByteBits& bytes() const { return bytes_; }
 
  private:
-  CharSet bytes_;
+  ByteBits bytes_;
 };
 
 class PatternScanner {
@@ -78,7 +78,10 @@ class PatternScanner {
   // textBytes was gathered from is certain to fail: the text holds no byte
   // that can begin a match, or lacks a byte that every match contains. True
   // says nothing; the text must then be scanned.
-  bool mayMatch(const TextBytes& textBytes) const;
+  // Inline: the tool asks it of every rule for every name.
+  bool mayMatch(const TextBytes& textBytes) const {
+    return !summaryHolds() || summary_.admits(textBytes.bytes());
+  }
 
  protected:
   explicit PatternScanner(char eos);

@@ -108,14 +108,6 @@ bool PatternScanner::finishScan(bool bMatched, const char** pCur, int* nMatchLen
   return bMatched;
 }
 
-bool PatternScanner::mayMatch(const TextBytes& textBytes) const {
-  if (!summaryHolds() || summary_.startAccepts) return true;
-  if (!summary_.startBytes.intersects(textBytes.bytes())) return false;
-  CharSet setMissing = summary_.requiredBytes;
-  setMissing.intersectWith(textBytes.bytes().complemented());
-  return !setMissing.any();
-}
-
 // Should collecting the tables run out of memory, the summary stays off.
 void PatternScanner::summarise() {
   summarisedStart_ = nullptr;
@@ -123,6 +115,8 @@ void PatternScanner::summarise() {
   summarisedStart_ = startTable;
 }
 
+// The terminator counts: a walk reads it too, and an empty match ends on it.
 TextBytes::TextBytes(const char* pText) {
   for (; *pText != '\0'; ++pText) bytes_.set(static_cast<unsigned char>(*pText));
+  bytes_.set(0);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "automaton/state_table.h"
+#include "pattern/char_set.h"
 
 namespace {
 
@@ -76,12 +77,14 @@ CharSet requiredBytes(const std::vector<const StateTable*>& vecTables, size_t nS
 
 TableSummary summariseTables(const StateTable* pStart) {
   TableSummary summary;
-  summary.startAccepts = pStart->accepting;
   summary.skipByte = 0;
   for (unsigned nByte = 1; nByte < 256; ++nByte) {
     if (pStart->entries[nByte] == deadTable) continue;
     summary.startBytes.set(nByte);
     summary.skipByte = summary.skipByte == 0 ? static_cast<int>(nByte) : -1;
+  }
+  if (pStart->accepting) {
+    for (unsigned nByte = 0; nByte < 256; ++nByte) summary.startBytes.set(nByte);
   }
 
   std::set<StateTable*> setAll;
@@ -93,6 +96,11 @@ TableSummary summariseTables(const StateTable* pStart) {
     if (summary.loopingTable == nullptr && loopsOnEveryByte(pTable)) summary.loopingTable = pTable;
   }
   if (summary.loopingTable == nullptr && loopsOnEveryByte(pStart)) summary.loopingTable = pStart;
-  if (!pStart->stop && !summary.startAccepts) summary.requiredBytes = requiredBytes(vecTables, 0);
+  if (!pStart->stop && !pStart->accepting) {
+    CharSet setRequired = requiredBytes(vecTables, 0);
+    for (unsigned nByte = 0; nByte < 256; ++nByte) {
+      if (setRequired.test(nByte)) summary.requiredBytes.set(nByte);
+    }
+  }
   return summary;
 }

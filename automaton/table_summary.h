@@ -19,9 +19,18 @@
 #ifndef MORVANE_AUTOMATON_TABLE_SUMMARY_H_
 #define MORVANE_AUTOMATON_TABLE_SUMMARY_H_
 
-#include "pattern/char_set.h"
+#include <cstdint>
 
 struct StateTable;
+
+// 256 bits, one per byte value, as plain words: the tool tests a name's
+// bytes against every rule, and on words that test is a few instructions
+// without a branch.
+struct ByteBits {
+  uint64_t words[4] = {0, 0, 0, 0};
+  void set(unsigned nByte) { words[nByte >> 6] |= uint64_t{1} << (nByte & 63); }
+  bool test(unsigned nByte) const { return (words[nByte >> 6] >> (nByte & 63)) & 1; }
+};
 
 struct TableSummary {
   // The one byte other than 0 that can begin a match; 0 when no byte but 0
@@ -29,13 +38,22 @@ struct TableSummary {
   int skipByte = -1;
   // An accepting table to which every byte but 0 leads back, or null.
   const StateTable* loopingTable = nullptr;
-  // The start table accepts: every text may match (the empty match), so the
-  // two byte sets below rule nothing out.
-  bool startAccepts = true;
-  // Bytes 1..255 at which a match can begin.
-  CharSet startBytes;
-  // Bytes every successful walk consumes, whatever its course.
-  CharSet requiredBytes;
+  // Bytes at which a match can begin. Every byte when the start table
+  // accepts, since the empty match then needs no byte at all.
+  ByteBits startBytes;
+  // Bytes every successful walk consumes, whatever its course; none when
+  // the start table accepts.
+  ByteBits requiredBytes;
+
+  // False when a text holding exactly textBytes cannot match.
+  bool admits(const ByteBits& textBytes) const {
+    uint64_t nStarts = 0, nMissing = 0;
+    for (int i = 0; i < 4; ++i) {
+      nStarts |= startBytes.words[i] & textBytes.words[i];
+      nMissing |= requiredBytes.words[i] & ~textBytes.words[i];
+    }
+    return (nStarts != 0) & (nMissing == 0);
+  }
 };
 
 // Summarises the graph reachable from pStart (built by TableBuilder).
