@@ -91,6 +91,33 @@ unsigned attributesOf(DIR* pDir, const dirent* pEntry) {
 
 }  // namespace
 
+// The folder enumerated or synced last, kept open. A run renames entries
+// inside the folder it has just enumerated, and each rename is made durable
+// by syncing that folder; keeping it open spares an open, a path lookup and
+// a close per rename. The walk renames a folder only after everything inside
+// it, and that rename syncs the parent, which replaces the open folder; so
+// the path kept here still names the folder that is open.
+struct OpenFolder {
+  std::string strPath;  // as folderOf gives it: no final separator
+  DIR* pDir = nullptr;  // when it came from an enumeration
+  int nFd = -1;
+};
+OpenFolder openFolder;
+
+void keepFolderOpen(const std::string& strPath, DIR* pDir, int nFd) {
+  if (openFolder.pDir != nullptr) {
+    closedir(openFolder.pDir);
+  } else if (openFolder.nFd >= 0) {
+    close(openFolder.nFd);
+  }
+  openFolder = OpenFolder{strPath, pDir, pDir != nullptr ? dirfd(pDir) : nFd};
+}
+
+std::string withoutFinalSlash(const std::string& strFolder) {
+  if (strFolder.size() > 1 && strFolder.back() == '/') return strFolder.substr(0, strFolder.size() - 1);
+  return strFolder;
+}
+
 struct FolderEnumeration::Impl {
   bool bOpen = false;
   std::vector<FolderEntry> vecEntries;
@@ -109,7 +136,7 @@ FolderEnumeration::FolderEnumeration(const std::string& searchPath) : impl_(new 
     if (!bEveryName && !maskMatches(strMask.c_str(), pEntry->d_name)) continue;
     impl_->vecEntries.push_back(FolderEntry{pEntry->d_name, attributesOf(pDir, pEntry)});
   }
-  closedir(pDir);
+  keepFolderOpen(withoutFinalSlash(strFolder), pDir, -1);
 }
 
 FolderEnumeration::~FolderEnumeration() = default;
@@ -138,12 +165,15 @@ std::string folderOf(const std::string& strPath) {
   return nSlash == 0 ? "/" : strPath.substr(0, nSlash);
 }
 
-// Makes the folder's new list of names durable.
+// Makes the folder's new list of names durable, through the folder kept
+// open when it is that one.
 void syncFolder(const std::string& strFolder) {
-  int nFd = open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (nFd < 0) return;
-  fsync(nFd);
-  close(nFd);
+  if (openFolder.nFd < 0 || openFolder.strPath != strFolder) {
+    int nFd = open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (nFd < 0) return;
+    keepFolderOpen(strFolder, nullptr, nFd);
+  }
+  fsync(openFolder.nFd);
 }
 
 bool equalIgnoringAsciiCase(const std::string& strA, const std::string& strB) {
