@@ -167,11 +167,17 @@ timeIt() {
     exit 1
   }
   awk -F, 'NR == 2 { print $4 }' "$results/$name.csv" >"$results/$name"
+  awk -F, 'NR == 2 { print $5 + $6 }' "$results/$name.csv" >"$results/$name.cpu"
 }
 
+# Wall-clock medians, and CPU time (user plus system, mean over the runs),
+# which other processes on a shared machine disturb far less.
 median() { cat "$results/$1"; }
 ms() { awk -v s="$(median "$1")" 'BEGIN { printf "%.1f", s * 1000 }'; }
 ratio() { awk -v a="$(median "$1")" -v b="$(median "$2")" 'BEGIN { printf "%.2f", a / b }'; }
+cpu() { cat "$results/$1.cpu"; }
+cpuMs() { awk -v s="$(cpu "$1")" 'BEGIN { printf "%.1f", s * 1000 }'; }
+cpuRatio() { awk -v a="$(cpu "$1")" -v b="$(cpu "$2")" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "Checking that every command does the expected renames"
 check a_morvane "$resetA" "$nFolders" "$treeA" cover.jpg
@@ -203,7 +209,7 @@ peakKib=$(tail -n 1 "$results/peak_kib")
 
 nFirst=${ruleCounts[0]}
 nLast=${ruleCounts[-1]}
-slopeNs=$(awk -v a="$(median "r${nFirst}_morvane")" -v b="$(median "r${nLast}_morvane")" \
+slopeNs=$(awk -v a="$(cpu "r${nFirst}_morvane")" -v b="$(cpu "r${nLast}_morvane")" \
   -v n="$nFlatFiles" -v r="$((nLast - nFirst))" 'BEGIN { printf "%.2f", (b - a) * 1e9 / (n * r) }')
 {
   echo "Whole program, median of $nRuns runs on tmpfs (ms); ratios are to MORVANE's time:"
@@ -214,17 +220,25 @@ slopeNs=$(awk -v a="$(median "r${nFirst}_morvane")" -v b="$(median "r${nLast}_mo
   echo "| (b) $nFlatFiles files, 100 rules, 1 rename | $(ms b_morvane) | $(ms b_floor) | $(ms b_find) | $(ms b_rename) | $(ratio b_morvane b_floor) | $(ratio b_find b_morvane) | $(ratio b_rename b_morvane) |"
   echo "| no-match walk of (a) | $(ms w_morvane) | $(ms w_floor) | $(ms w_find) | - | $(ratio w_morvane w_floor) | $(ratio w_find w_morvane) | - |"
   echo
+  echo "The same runs in CPU time (user + system, ms):"
+  echo
+  echo "| workload | MORVANE | floor | find | perl rename | MORVANE/floor | find/MORVANE | rename/MORVANE |"
+  echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+  echo "| (a) | $(cpuMs a_morvane) | $(cpuMs a_floor) | $(cpuMs a_find) | $(cpuMs a_rename) | $(cpuRatio a_morvane a_floor) | $(cpuRatio a_find a_morvane) | $(cpuRatio a_rename a_morvane) |"
+  echo "| (b) | $(cpuMs b_morvane) | $(cpuMs b_floor) | $(cpuMs b_find) | $(cpuMs b_rename) | $(cpuRatio b_morvane b_floor) | $(cpuRatio b_find b_morvane) | $(cpuRatio b_rename b_morvane) |"
+  echo "| no-match walk | $(cpuMs w_morvane) | $(cpuMs w_floor) | $(cpuMs w_find) | - | $(cpuRatio w_morvane w_floor) | $(cpuRatio w_find w_morvane) | - |"
+  echo
   echo "Rule count over workload (b):"
   echo
-  echo "| rules | MORVANE ms | ns per name and rule above 1 rule |"
-  echo "|---:|---:|---:|"
+  echo "| rules | MORVANE ms | CPU ms | ns per name and rule above 1 rule (CPU) |"
+  echo "|---:|---:|---:|---:|"
   for n in "${ruleCounts[@]}"; do
-    perRule=$(awk -v a="$(median "r${nFirst}_morvane")" -v b="$(median "r${n}_morvane")" \
+    perRule=$(awk -v a="$(cpu "r${nFirst}_morvane")" -v b="$(cpu "r${n}_morvane")" \
       -v f="$nFlatFiles" -v r="$((n - nFirst))" 'BEGIN { if (r > 0) printf "%.2f", (b - a) * 1e9 / (f * r); else printf "-" }')
-    echo "| $n | $(ms "r${n}_morvane") | $perRule |"
+    echo "| $n | $(ms "r${n}_morvane") | $(cpuMs "r${n}_morvane") | $perRule |"
   done
   echo
-  echo "Slope from $nFirst to $nLast rules: $slopeNs ns per name and rule."
+  echo "Slope from $nFirst to $nLast rules: $slopeNs ns of CPU time per name and rule (compiling the rules included)."
   echo "Peak resident memory of the $nFlatFiles-file run with 100 rules: $peakKib KiB."
 } | tee "$results/summary.md"
 if [[ -n $summaryPath ]]; then cp "$results/summary.md" "$summaryPath"; fi
