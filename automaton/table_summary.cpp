@@ -30,14 +30,67 @@ bool loopsOnEveryByte(const StateTable* pTable) {
   return true;
 }
 
+// The tables a walk continues in (stop tables left out), reachable from
+// pStart, in depth-first post-order: a table comes after the tables it leads
+// to, cycles aside, so that the fixed point below settles in a pass or two
+// instead of one pass per table of a long chain. pStart comes last. The
+// walk keeps its own stack: a chain of tables is as long as the pattern.
+std::vector<const StateTable*> postOrder(const StateTable* pStart) {
+  struct Frame {
+    const StateTable* pTable;
+    unsigned nNextByte;
+    const StateTable* pPrevious;  // neighbouring bytes mostly share a target
+  };
+  std::vector<const StateTable*> vecOrder;
+  std::set<const StateTable*> setSeen{pStart};
+  std::vector<Frame> vecStack{Frame{pStart, 1, nullptr}};
+  while (!vecStack.empty()) {
+    Frame& frame = vecStack.back();
+    if (frame.nNextByte == 256) {
+      vecOrder.push_back(frame.pTable);
+      vecStack.pop_back();
+      continue;
+    }
+    const StateTable* pNext = frame.pTable->entries[frame.nNextByte++];
+    if (pNext == frame.pPrevious) continue;
+    frame.pPrevious = pNext;
+    if (!pNext->stop && setSeen.insert(pNext).second) vecStack.push_back(Frame{pNext, 1, nullptr});
+  }
+  return vecOrder;
+}
+
 struct Successor {
   size_t nTable;      // index of the successor table
   CharSet setBytes;   // the bytes that lead there
+  bool bSingleByte;   // exactly one byte leads there
 };
+
+// The successors of pTable among the tables of mapIndex, with the bytes
+// that lead to each.
+std::vector<Successor> successorsOf(const StateTable* pTable,
+                                    const std::map<const StateTable*, size_t>& mapIndex) {
+  std::vector<Successor> vecSuccessors;
+  for (unsigned nByte = 1; nByte < 256; ++nByte) {
+    const StateTable* pNext = pTable->entries[nByte];
+    if (pNext->stop) continue;
+    size_t nNext = mapIndex.at(pNext);
+    auto itSuccessor = vecSuccessors.begin();
+    while (itSuccessor != vecSuccessors.end() && itSuccessor->nTable != nNext) ++itSuccessor;
+    if (itSuccessor == vecSuccessors.end()) {
+      vecSuccessors.push_back(Successor{nNext, CharSet(), true});
+      itSuccessor = vecSuccessors.end() - 1;
+    } else {
+      itSuccessor->bSingleByte = false;
+    }
+    itSuccessor->setBytes.set(nByte);
+  }
+  return vecSuccessors;
+}
 
 CharSet everyByte() { return CharSet().complemented(); }
 
-CharSet requiredBytes(const std::vector<const StateTable*>& vecTables, size_t nStart) {
+// Req(T) for every table of vecTables (in post-order), returned for the last.
+CharSet requiredBytes(const std::vector<const StateTable*>& vecTables) {
   std::map<const StateTable*, size_t> mapIndex;
   for (size_t i = 0; i < vecTables.size(); ++i) mapIndex[vecTables[i]] = i;
   std::vector<std::vector<Successor>> vecSuccessors(vecTables.size());
@@ -45,14 +98,9 @@ CharSet requiredBytes(const std::vector<const StateTable*>& vecTables, size_t nS
   for (size_t i = 0; i < vecTables.size(); ++i) {
     if (vecTables[i]->accepting) {
       vecRequired[i] = CharSet();
-      continue;
+    } else {
+      vecSuccessors[i] = successorsOf(vecTables[i], mapIndex);
     }
-    std::map<size_t, CharSet> mapBytes;
-    for (unsigned nByte = 1; nByte < 256; ++nByte) {
-      const StateTable* pNext = vecTables[i]->entries[nByte];
-      if (!pNext->stop) mapBytes[mapIndex.at(pNext)].set(nByte);
-    }
-    for (const auto& entry : mapBytes) vecSuccessors[i].push_back(Successor{entry.first, entry.second});
   }
   for (bool bChanged = true; bChanged;) {
     bChanged = false;
@@ -61,7 +109,7 @@ CharSet requiredBytes(const std::vector<const StateTable*>& vecTables, size_t nS
       CharSet setRequired = everyByte();
       for (const Successor& successor : vecSuccessors[i]) {
         CharSet setThrough = vecRequired[successor.nTable];
-        if (successor.setBytes.count() == 1) setThrough.uniteWith(successor.setBytes);
+        if (successor.bSingleByte) setThrough.uniteWith(successor.setBytes);
         setRequired.intersectWith(setThrough);
       }
       if (setRequired != vecRequired[i]) {
@@ -70,7 +118,7 @@ CharSet requiredBytes(const std::vector<const StateTable*>& vecTables, size_t nS
       }
     }
   }
-  return vecRequired[nStart];
+  return vecRequired.back();
 }
 
 }  // namespace
@@ -86,18 +134,17 @@ TableSummary summariseTables(const StateTable* pStart) {
   if (pStart->accepting) {
     for (unsigned nByte = 0; nByte < 256; ++nByte) summary.startBytes.set(nByte);
   }
+  if (pStart->stop) return summary;
 
-  std::set<StateTable*> setAll;
-  collectTables(const_cast<StateTable*>(pStart), setAll);
-  std::vector<const StateTable*> vecTables{pStart};  // walks continue in these
-  for (const StateTable* pTable : setAll) {
-    if (pTable->stop || pTable == pStart) continue;
-    vecTables.push_back(pTable);
-    if (summary.loopingTable == nullptr && loopsOnEveryByte(pTable)) summary.loopingTable = pTable;
+  std::vector<const StateTable*> vecTables = postOrder(pStart);
+  for (const StateTable* pTable : vecTables) {
+    if (loopsOnEveryByte(pTable)) {
+      summary.loopingTable = pTable;
+      break;
+    }
   }
-  if (summary.loopingTable == nullptr && loopsOnEveryByte(pStart)) summary.loopingTable = pStart;
-  if (!pStart->stop && !pStart->accepting) {
-    CharSet setRequired = requiredBytes(vecTables, 0);
+  if (!pStart->accepting) {
+    CharSet setRequired = requiredBytes(vecTables);
     for (unsigned nByte = 0; nByte < 256; ++nByte) {
       if (setRequired.test(nByte)) summary.requiredBytes.set(nByte);
     }
