@@ -162,13 +162,16 @@ std::string summarise(const SummaryReporter& reporter, bool* pAllTargetsMet) {
     out << "| " << pattern.name;
     for (double nNs : vecNs) out << " | " << fixed(nNs, 1);
     std::string strMissed;
+    bool bAllMeasured = true;
     for (int i = 1; i < 4; ++i) {
       double nRatio = vecNs[0] > 0 && vecNs[i] > 0 ? vecNs[i] / vecNs[0] : -1;
       out << " | " << fixed(nRatio, 2);
+      if (nRatio < 0) bAllMeasured = false;
       if (nRatio >= 0 && nRatio < kTargets[i]) strMissed += std::string(" ") + kEngines[i];
     }
-    out << " | " << (strMissed.empty() ? "met" : "missed:" + strMissed) << " |\n";
-    *pAllTargetsMet = *pAllTargetsMet && strMissed.empty();
+    std::string strVerdict = !strMissed.empty() ? "missed:" + strMissed : bAllMeasured ? "met" : "-";
+    out << " | " << strVerdict << " |\n";
+    *pAllTargetsMet = *pAllTargetsMet && strVerdict == "met";
   }
   out << "\nCompiling, microseconds per pattern, and MORVANE's tables:\n\n"
       << "| pattern | MORVANE | RE2 | PCRE2-JIT | std::regex | tables | table KiB |\n"

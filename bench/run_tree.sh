@@ -195,7 +195,8 @@ echo "Timing ($nRuns runs each, median)"
 nSlowRuns=$((nRuns < 3 ? nRuns : 3))
 for name in a_morvane a_floor a_rename w_morvane w_floor w_find; do timeIt "$name" "$resetA"; done
 timeIt a_find "$resetA" "$nSlowRuns"
-for name in b_morvane b_floor b_rename; do timeIt "$name" "$resetB"; done
+for name in b_morvane b_floor; do timeIt "$name" "$resetB"; done
+timeIt b_rename "$resetB" "$nSlowRuns"
 timeIt b_find "$resetB" "$nSlowRuns"
 for n in "${ruleCounts[@]}"; do timeIt "r${n}_morvane" "$resetB"; done
 
