@@ -20,6 +20,8 @@
 #include "tool/folder_walk.h"
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "tool/options.h"
 #include "tool/platform.h"
@@ -82,7 +84,10 @@ bool walkFolder(const std::string& mask, const std::string& folderPath, EntryCal
 }
 
 bool isSystemFolder(const std::string& folderPath) {
-  for (const std::string& strSystemPath : platform::systemFolderPaths()) {
+  // Asked once per run: the walk tests every folder it enters, and the
+  // system's folders do not move while it runs.
+  static const std::vector<std::string> vecSystemPaths = platform::systemFolderPaths();
+  for (const std::string& strSystemPath : vecSystemPaths) {
     // An empty prefix would make every folder a system folder; a system path
     // the platform could not read must not stop the whole walk.
     if (strSystemPath.empty()) continue;

@@ -38,6 +38,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <utility>
 
 namespace platform {
 
@@ -145,7 +146,7 @@ bool FolderEnumeration::isOpen() const { return impl_->bOpen; }
 
 bool FolderEnumeration::next(FolderEntry* pEntry) {
   if (impl_->nNext >= impl_->vecEntries.size()) return false;
-  *pEntry = impl_->vecEntries[impl_->nNext++];
+  *pEntry = std::move(impl_->vecEntries[impl_->nNext++]);  // each entry is handed out once
   return true;
 }
 
@@ -222,11 +223,17 @@ bool renameWithoutFlag(const std::string& strOld, const std::string& strNew) {
   return renameIfAbsent(strOld, strNew);
 }
 
+// Within the folder kept open, the rename names the entries relative to it,
+// which spares the kernel looking the folder's path up twice.
 bool renameNoReplace(const std::string& strOld, const std::string& strNew) {
 #ifdef RENAME_NOREPLACE
-  if (renameat2(AT_FDCWD, strOld.c_str(), AT_FDCWD, strNew.c_str(), RENAME_NOREPLACE) == 0) {
-    return true;
-  }
+  std::string strFolder = folderOf(strOld);
+  bool bInOpenFolder = openFolder.nFd >= 0 && strFolder == openFolder.strPath &&
+                       folderOf(strNew) == strFolder && strFolder != "/";
+  int nDirFd = bInOpenFolder ? openFolder.nFd : AT_FDCWD;
+  const char* pOld = bInOpenFolder ? strOld.c_str() + strOld.rfind('/') + 1 : strOld.c_str();
+  const char* pNew = bInOpenFolder ? strNew.c_str() + strNew.rfind('/') + 1 : strNew.c_str();
+  if (renameat2(nDirFd, pOld, nDirFd, pNew, RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
   return renameWithoutFlag(strOld, strNew);
@@ -443,5 +450,11 @@ void requestInterrupt() { nInterrupted = 1; }
 void clearInterruptRequest() { nInterrupted = 0; }
 
 long long wallClockSeconds() { return static_cast<long long>(std::time(nullptr)); }
+
+// The POSIX program writes a shell script, which sh reads byte for byte.
+std::string toBatchText(const std::string& strAnsi, bool* pbExact) {
+  if (pbExact != nullptr) *pbExact = true;
+  return strAnsi;
+}
 
 }  // namespace platform
