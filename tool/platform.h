@@ -5,7 +5,8 @@
 // bits the walk cares about, the system folders the walk must leave alone, a
 // rename that never replaces an existing entry and is on disk when it returns,
 // the existence test for the undo file, single-key console input, the user's
-// request to interrupt the run, and the wall clock. platform_windows.cpp
+// request to interrupt the run, the wall clock, and the code page in which
+// the batch interpreter reads the undo script. platform_windows.cpp
 // implements it with the Win32 and C run-time calls; platform_posix.cpp gives
 // POSIX systems the same results. No other file of the tool includes a system
 // header or tests which platform it is on: what differs between the two (path
@@ -97,6 +98,19 @@ void clearInterruptRequest();
 
 // Wall-clock time in whole seconds.
 long long wallClockSeconds();
+
+// A name or path as the undo script's interpreter must read it. The tool
+// holds names as bytes of the ANSI code page, but the Windows command
+// interpreter reads a batch file in the console's OEM code page, where the
+// same bytes above 127 spell other characters (0xE9 is an e with acute in
+// 1252 and a Greek theta in 437): written unchanged, such a name would be
+// moved back under a name nobody chose. The result holds the same
+// characters in the OEM code page. A character the OEM code page lacks is
+// never replaced by a look-alike or by "?" (which the interpreter takes as
+// a wildcard): the text then comes back unchanged and *pbExact (when given)
+// is false. On POSIX the shell reads the script's bytes as they are, so
+// this is the identity there.
+std::string toBatchText(const std::string& strAnsi, bool* pbExact);
 
 }  // namespace platform
 

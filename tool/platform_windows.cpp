@@ -7,7 +7,10 @@
 // write-through and without replacement, the existence test is a CreateFileA
 // that asks for no access at all, and keys come from the run-time's _getche
 // and _getch. Everything is in the ANSI code page, as the rest of the tool
-// treats names as byte strings.
+// treats names as byte strings; the one text in another code page is a name
+// written into the undo batch file, which the command interpreter reads in
+// the console's OEM code page, so toBatchText converts it there through
+// UTF-16, exactly or not at all.
 //
 // The one addition is the console check before a key read. A process started
 // without a console (a service, a pipe, a CI job with no terminal) has no
@@ -116,6 +119,39 @@ std::string directoryFrom(UINT (WINAPI* pfnGet)(LPSTR, UINT)) {
   return std::string(szPath, nLength);
 }
 
+// The text through UTF-16: ANSI to wide, wide to OEM. *pbExact becomes
+// false when a byte sequence is no character of the ANSI code page or a
+// character has no form of its own in the OEM code page; the result is then
+// of no use. WC_NO_BEST_FIT_CHARS keeps the system from writing "A" for an
+// A with grave, and the used-default flag tells when it wrote its default
+// character instead.
+std::string ansiToOem(const std::string& strAnsi, bool* pbExact) {
+  // The same code page on both sides (a system set to UTF-8 for both, for
+  // one) needs no conversion; WideCharToMultiByte would refuse the flag
+  // argument for UTF-8 anyway.
+  if (strAnsi.empty() || GetACP() == GetOEMCP()) return strAnsi;
+  int nAnsi = static_cast<int>(strAnsi.size());
+  int nWide = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, strAnsi.data(), nAnsi, nullptr, 0);
+  std::wstring strWide(nWide > 0 ? nWide : 0, L'\0');
+  if (nWide <= 0 || MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, strAnsi.data(), nAnsi,
+                                        &strWide[0], nWide) != nWide) {
+    *pbExact = false;
+    return std::string();
+  }
+  BOOL bUsedDefault = FALSE;
+  int nOem = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, strWide.data(), nWide, nullptr, 0,
+                                 nullptr, &bUsedDefault);
+  std::string strOem(nOem > 0 ? nOem : 0, '\0');
+  if (nOem <= 0 || bUsedDefault ||
+      WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, strWide.data(), nWide, &strOem[0], nOem,
+                          nullptr, &bUsedDefault) != nOem ||
+      bUsedDefault) {
+    *pbExact = false;
+    return std::string();
+  }
+  return strOem;
+}
+
 }  // namespace
 
 struct FolderEnumeration::Impl {
@@ -191,6 +227,13 @@ void clearInterruptRequest() { bInterrupted = false; }
 
 long long wallClockSeconds() {
   return static_cast<long long>(std::time(nullptr));
+}
+
+std::string toBatchText(const std::string& strAnsi, bool* pbExact) {
+  bool bExact = true;
+  std::string strOem = ansiToOem(strAnsi, &bExact);
+  if (pbExact != nullptr) *pbExact = bExact;
+  return bExact ? strOem : strAnsi;
 }
 
 }  // namespace platform

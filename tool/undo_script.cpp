@@ -3,10 +3,13 @@
 // The batch flavour keeps the classic layout byte for byte: the echo line
 // joins the two names with the byte 0xF2, which the console's OEM code page
 // shows as a greater-or-equal sign, and every line ends in CR LF once the
-// text-mode undo stream has translated its line feeds. The only change to a
-// name is the doubling of "%", without which the interpreter would expand
-// "%x%" inside a name as a variable; an ampersand or a blank is already
-// harmless inside the double quotes.
+// text-mode undo stream has translated its line feeds. The interpreter reads
+// the whole file in that OEM code page, so every name and path is first
+// converted there from the ANSI code page the tool holds it in; then "%" is
+// doubled, without which the interpreter would expand "%x%" inside a name as
+// a variable (the percent sign is ASCII in both code pages, and doubling the
+// converted text doubles exactly the signs the interpreter will see). An
+// ampersand or a blank is already harmless inside the double quotes.
 //
 // The shell flavour quotes each text once, in single quotes, because that is
 // the only shell quoting in which no byte but the quote itself has a meaning:
@@ -14,18 +17,37 @@
 // through unchanged. It uses printf rather than echo since echo may expand
 // backslashes, and "mv -i --" so that a name beginning with "-" is never an
 // option and an entry that has since reappeared is not overwritten silently.
+//
+// Neither flavour writes lines for a rename of an entry onto its own path (a
+// rule whose new name is the entry's name): there is nothing to move back,
+// and a move of a path onto itself fails in both interpreters, which would
+// end an otherwise clean undo with an error.
 #include "tool/undo_script.h"
 
 namespace {
+
+bool movesNothing(const UndoRecord& record) { return record.newPath == record.oldPath; }
+
+// A name or path as the batch interpreter must read it. A text with a
+// character that the OEM code page lacks keeps its ANSI bytes: the
+// interpreter then reads another name, which in all likelihood does not
+// exist, so that record's move fails with a message the user sees, and the
+// other records are still moved back. Any replacement character would be
+// worse: "?" is a wildcard that could move some other entry, and a
+// look-alike letter names a plausible entry of its own.
+std::string batchText(const std::string& strAnsi) {
+  return escapeForBatch(platform::toBatchText(strAnsi, nullptr));
+}
 
 void writeBatchScript(std::ostream& out, const std::list<UndoRecord>& records) {
   const char kLineEnd = '\n';
   out << "@echo off" << kLineEnd;
   for (const UndoRecord& record : records) {
-    out << "echo \"" << escapeForBatch(record.newName) << "\x22\x20\xF2\x20\x22"
-        << escapeForBatch(record.oldName) << "\"" << kLineEnd;
-    out << "move \"" << escapeForBatch(record.newPath) << "\" \""
-        << escapeForBatch(record.oldPath) << "\"" << kLineEnd;
+    if (movesNothing(record)) continue;
+    out << "echo \"" << batchText(record.newName) << "\x22\x20\xF2\x20\x22"
+        << batchText(record.oldName) << "\"" << kLineEnd;
+    out << "move \"" << batchText(record.newPath) << "\" \"" << batchText(record.oldPath) << "\""
+        << kLineEnd;
   }
   out << "pause" << kLineEnd;
 }
@@ -33,6 +55,7 @@ void writeBatchScript(std::ostream& out, const std::list<UndoRecord>& records) {
 void writeShellScript(std::ostream& out, const std::list<UndoRecord>& records) {
   out << "#!/bin/sh\n";
   for (const UndoRecord& record : records) {
+    if (movesNothing(record)) continue;
     std::string strShown = "\"" + record.newName + "\" -> \"" + record.oldName + "\"";
     out << "printf '%s\\n' " << quoteForShell(strShown) << "\n";
     out << "mv -i -- " << quoteForShell(record.newPath) << " " << quoteForShell(record.oldPath)

@@ -2,16 +2,19 @@
 //
 // Two flavours exist. The batch flavour is for the Windows command
 // interpreter: "@echo off", an echo and a move line per rename, and "pause"
-// so that the window stays open to show the result. The shell flavour is for
-// POSIX "sh FILE": an informative printf and an "mv -i" per rename, with
-// every name quoted so that any byte a POSIX name may hold comes back
-// unchanged. The records are written in the order given, which the renamer
-// keeps newest first, so a folder renamed after its contents is moved back
-// before the moves that name it by its old name.
+// so that the window stays open to show the result, with the names in the
+// code page the interpreter reads it in. The shell flavour is for POSIX
+// "sh FILE": an informative printf and an "mv -i" per rename, with every
+// name quoted so that any byte a POSIX name may hold comes back unchanged.
+// The records are written in the order given, which the renamer keeps
+// newest first, so a folder renamed after its contents is moved back before
+// the moves that name it by its old name; a record whose new path is its
+// old path has nothing to move back and gets no lines.
 //
 // The flavour is a parameter, not a build-time choice, so both can be
 // checked byte for byte on either platform; the program passes the
-// platform's own flavour.
+// platform's own flavour. The batch flavour's code page conversion is the
+// platform's own (the identity on POSIX).
 #ifndef MORVANE_TOOL_UNDO_SCRIPT_H_
 #define MORVANE_TOOL_UNDO_SCRIPT_H_
 
@@ -22,9 +25,10 @@
 #include "tool/platform.h"
 #include "tool/renamer.h"
 
-// Writes the whole script for records to undoStream, ending each line with a
-// line feed; the undo file is a text-mode stream, which on Windows turns it
-// into the CR LF the command interpreter expects. Returns false when the
+// Writes the whole script for records to undoStream (skipping those whose
+// new path equals their old path), ending each line with a line feed; the
+// undo file is a text-mode stream, which on Windows turns it into the CR LF
+// the command interpreter expects. Returns false when the
 // stream failed, including on the final flush.
 bool writeUndoScript(std::ostream& undoStream, const std::list<UndoRecord>& records,
                      platform::UndoFlavor flavor);

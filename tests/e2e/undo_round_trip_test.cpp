@@ -21,16 +21,33 @@
 //   Windows name cannot hold (\ / : * ? " < > |); control bytes are refused
 //   by the Windows calls. No name ends in a blank or a dot (the Win32 calls
 //   strip them), none is a device name such as CON or NUL, and names in one
-//   folder differ in more than letter case. Bytes above 127 are left out:
-//   the program writes names in the ANSI code page (1252 under wine), while
-//   the command interpreter reads a batch file in the console's OEM code
-//   page (437), so every such name is read as another name and its move
-//   back fails; under wine all 128 of them do.
+//   folder differ in more than letter case (of any letter wine folds, the
+//   accented ones too). Of the bytes above 127, those are taken whose
+//   character in the ANSI code page exists in the console's OEM code page as
+//   well: the program holds names in the ANSI code page, the command
+//   interpreter reads the batch file in the OEM one, and the program writes
+//   each name of its undo script in the latter. A character the OEM code page
+//   lacks cannot be written into a batch file at all, so such a name is left
+//   out; its move back would fail, visibly. Both code pages are read from the
+//   wine prefix's registry, where wine records what GetACP and GetOEMCP
+//   report (1252 and 437 in a default prefix, where 54 of the 128 bytes
+//   stay in: 0x83, 0xA0-0xA3, 0xA5, 0xAA-0xAC, 0xB0-0xB2, 0xB5, 0xB7,
+//   0xBA-0xBD, 0xBF, 0xC4-0xC7, 0xC9, 0xD1, 0xD6, 0xDC, 0xDF-0xE2, 0xE4-0xEF,
+//   0xF1-0xF4, 0xF6, 0xF7, 0xF9-0xFC, 0xFF; the euro sign, the typographic
+//   quotes and dashes, most capitals with accents and the five bytes 1252
+//   leaves undefined are out), and iconv converts between them exactly as the
+//   platform layer does through UTF-16, with no look-alikes. Wine keeps names
+//   on the host in UTF-8, so the trees are made and compared there in UTF-8,
+//   and in the ANSI bytes the program sees everywhere else.
 //
 // MORVANE_E2E_SEED, when set, replaces the first seed, to try other trees.
 #include <gtest/gtest.h>
+#include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -71,27 +88,111 @@ std::string shown(const std::string& strText) {
   return strShown;
 }
 
-// What a name may be on the target platform.
+// Text converted from one code page to another by iconv, with no
+// transliteration asked for; false when some byte is no character of the
+// source or some character has no form of its own in the target.
+bool convertText(const std::string& strText, const std::string& strFrom, const std::string& strTo,
+                 std::string* pOut) {
+  iconv_t hConverter = iconv_open(strTo.c_str(), strFrom.c_str());
+  if (hConverter == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string strIn = strText;
+  char* pIn = &strIn[0];
+  size_t nInLeft = strIn.size();
+  std::string strOut(strIn.size() * 4 + 4, '\0');
+  char* pOutAt = &strOut[0];
+  size_t nOutLeft = strOut.size();
+  bool bDone = iconv(hConverter, &pIn, &nInLeft, &pOutAt, &nOutLeft) != static_cast<size_t>(-1) &&
+               nInLeft == 0;
+  iconv_close(hConverter);
+  if (!bDone) return false;
+  strOut.resize(strOut.size() - nOutLeft);
+  *pOut = strOut;
+  return true;
+}
+
+// The Windows program's code pages under wine, read once from the prefix:
+// the ANSI one in which it holds names, and the OEM one in which the command
+// interpreter reads its batch file. 0 when they cannot be read.
+struct CodePages {
+  int nAnsi = 0;
+  int nOem = 0;
+};
+
+int registryNumber(const std::string& strQuery, const std::string& strValue) {
+  size_t nAt = strQuery.find("\n    " + strValue + " ");
+  if (nAt == std::string::npos) return 0;
+  size_t nNumber = strQuery.find_first_of("0123456789", nAt + strValue.size() + 5);
+  return nNumber == std::string::npos ? 0 : std::atoi(strQuery.c_str() + nNumber);
+}
+
+const CodePages& windowsCodePages() {
+  static const CodePages pages = [] {
+    e2e::TempTree folder;
+    std::string strLog = folder.hostPath("code-pages.txt");
+    run_e2e::runInTree(folder.root(),
+                       "reg query 'HKLM\\System\\CurrentControlSet\\Control\\Nls\\CodePage'",
+                       strLog);
+    std::string strQuery = e2e::readWholeFile(strLog);
+    return CodePages{registryNumber(strQuery, "ACP"), registryNumber(strQuery, "OEMCP")};
+  }();
+  return pages;
+}
+
+std::string iconvName(int nCodePage) { return "CP" + std::to_string(nCodePage); }
+
+// The code point of a text of one UTF-8 character.
+char32_t codePointOf(const std::string& strUtf8) {
+  unsigned char chLead = static_cast<unsigned char>(strUtf8[0]);
+  if (chLead < 0x80) return chLead;
+  int nTrail = chLead >= 0xF0 ? 3 : chLead >= 0xE0 ? 2 : 1;
+  char32_t nPoint = chLead & (0x3F >> nTrail);
+  for (int n = 1; n <= nTrail; ++n) nPoint = (nPoint << 6) | (strUtf8[n] & 0x3F);
+  return nPoint;
+}
+
+// What a name may be on the target platform, and how it is spelt on the
+// host: as the program's ANSI bytes natively, in UTF-8 under wine.
 class NameRules {
  public:
   NameRules() : bWindows_(e2e::targetPlatform().bWindows) {
     for (int nByte = 1; nByte < 256; ++nByte) {
+      // Plain toupper changes only ASCII letters; the bytes above 127 get
+      // theirs with the code pages.
+      arrFold_[nByte] = static_cast<char32_t>(std::toupper(nByte));
       if (allowedByte(static_cast<unsigned char>(nByte)))
         strAlphabet_.push_back(static_cast<char>(nByte));
     }
+    if (bWindows_) addCodePageBytes();
   }
 
   const std::string& alphabet() const { return strAlphabet_; }
 
   size_t longNameLength() const { return bWindows_ ? 40 : 255; }
 
-  // The key under which the folder tells names apart.
+  // The key under which the folder tells names apart: on Windows the upper
+  // case of every letter, accented ones included.
   std::string folded(const std::string& strName) const {
-    std::string strKey = strName;
-    if (bWindows_) {
-      for (char& ch : strKey) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (!bWindows_) return strName;
+    std::string strKey;
+    for (unsigned char ch : strName) {
+      char32_t nPoint = arrFold_[ch];
+      strKey.append(reinterpret_cast<const char*>(&nPoint), sizeof nPoint);
     }
     return strKey;
+  }
+
+  // A name, path or tree as the host's file system holds it.
+  std::string hostText(const std::string& strAnsi) const {
+    std::string strHost;
+    if (!bWindows_ || !convertText(strAnsi, iconvName(codePages().nAnsi), "UTF-8", &strHost)) {
+      return strAnsi;
+    }
+    return strHost;
+  }
+  Tree hostTree(const Tree& mapAnsi) const {
+    Tree mapHost;
+    for (const auto& entry : mapAnsi) mapHost[hostText(entry.first)] = entry.second;
+    return mapHost;
   }
 
   bool isValidName(const std::string& strName) const {
@@ -112,10 +213,35 @@ class NameRules {
   }
 
  private:
+  static const CodePages& codePages() { return windowsCodePages(); }
+
   bool allowedByte(unsigned char ch) const {
     if (!bWindows_) return ch != '/';
     return ch >= 0x20 && ch <= 0x7F &&
            std::string("\\/:*?\"<>|").find(static_cast<char>(ch)) == std::string::npos;
+  }
+
+  // The bytes above 127 whose ANSI character the OEM code page has too (no
+  // C1 control character among them), each with the upper case that wine
+  // compares names under.
+  void addCodePageBytes() {
+    locale_t hUtf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    for (int nByte = 0x80; nByte < 0x100; ++nByte) {
+      std::string strUtf8;
+      std::string strOem;
+      if (!convertText(std::string(1, static_cast<char>(nByte)), iconvName(codePages().nAnsi),
+                       "UTF-8", &strUtf8) ||
+          !convertText(strUtf8, "UTF-8", iconvName(codePages().nOem), &strOem)) {
+        continue;
+      }
+      char32_t nPoint = codePointOf(strUtf8);
+      if (nPoint < 0xA0) continue;
+      strAlphabet_.push_back(static_cast<char>(nByte));
+      arrFold_[nByte] = hUtf8 != static_cast<locale_t>(nullptr)
+                            ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(nPoint), hUtf8))
+                            : nPoint;
+    }
+    if (hUtf8 != static_cast<locale_t>(nullptr)) freelocale(hUtf8);
   }
 
   // CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name a device whatever follows
@@ -134,6 +260,7 @@ class NameRules {
 
   bool bWindows_;
   std::string strAlphabet_;
+  std::array<char32_t, 256> arrFold_ = {};
 };
 
 std::string randomBytes(Rng& rng, const std::string& strFrom, size_t nLength) {
@@ -347,9 +474,10 @@ void roundTrip(unsigned nSeed) {
   GeneratedTree generated = generateTree(rng, rules);
   std::vector<Rule> vecRules = makeRules(rng, rules, generated);
   e2e::TempTree tree;
-  materialize(generated.entries, tree);
+  Tree mapMade = rules.hostTree(generated.entries);
+  materialize(mapMade, tree);
   Tree mapBefore = run_e2e::entriesUnder(tree.read(), "work/");
-  ASSERT_EQ(generated.entries, mapBefore)
+  ASSERT_EQ(mapMade, mapBefore)
       << "the tree of seed " << nSeed << " was not created as made";
 
   std::string strScript;
@@ -386,6 +514,19 @@ void roundTrip(unsigned nSeed) {
 }
 
 TEST(UndoRoundTrip, EveryGeneratedTreeComesBackExactly) {
+  if (e2e::targetPlatform().bWindows) {
+    const CodePages& pages = windowsCodePages();
+    std::string strProbe;
+    ASSERT_TRUE(pages.nAnsi != 0 && pages.nOem != 0) << "the wine prefix names no code pages";
+    ASSERT_TRUE(convertText("a", iconvName(pages.nAnsi), iconvName(pages.nOem), &strProbe))
+        << "iconv knows code page " << pages.nAnsi << " or " << pages.nOem << " not";
+    NameRules rules;
+    const std::string& strAlphabet = rules.alphabet();
+    size_t nUpper = std::count_if(strAlphabet.begin(), strAlphabet.end(),
+                                  [](char ch) { return static_cast<unsigned char>(ch) > 0x7F; });
+    std::printf("code pages %d (ANSI) and %d (OEM): %zu bytes above 127 in names\n", pages.nAnsi,
+                pages.nOem, nUpper);
+  }
   unsigned nFirst = firstSeed();
   for (unsigned nSeed = nFirst; nSeed < nFirst + kTreeCount; ++nSeed) {
     SCOPED_TRACE("seed " + std::to_string(nSeed));

@@ -1,6 +1,7 @@
 // What only the Windows platform layer has: its attribute bits, the "*.*"
-// mask, ANSI name bytes, names a batch file would take apart, the system
-// folders, the clock, and key reads in a process that has no console. The
+// mask, ANSI name bytes, names a batch file would take apart, names turned
+// into the batch interpreter's code page, the system folders, the clock,
+// and key reads in a process that has no console. The
 // checks both layers share are in platform_common_test.cpp.
 //
 // The key reads need a process started without a console, which this test
@@ -233,6 +234,78 @@ TEST(WindowsClock, CountsWholeSecondsSinceTheUnixEpoch) {
   long long nActual = platform::wallClockSeconds();
   EXPECT_LE(nExpected, nActual);
   EXPECT_LE(nActual, nExpected + 2);
+}
+
+// Names in the undo batch file: the bytes of the 1252 character in 437,
+// the console code page under wine and on a US or Western European Windows.
+// A character that 437 lacks makes the whole text come back unchanged: the
+// euro sign has no form there, and an A with grave has only the best-fit
+// look-alike "A", which must not be taken.
+struct BatchTextCase {
+  const char* label;
+  std::string ansi;
+  std::string batch;
+  bool exact;
+};
+
+void PrintTo(const BatchTextCase& testCase, std::ostream* pOut) { *pOut << testCase.label; }
+
+class BatchText1252To437 : public ::testing::TestWithParam<BatchTextCase> {};
+
+TEST_P(BatchText1252To437, ConvertsExactlyOrNotAtAll) {
+  if (GetACP() != 1252 || GetOEMCP() != 437) {
+    GTEST_SKIP() << "code pages " << GetACP() << " and " << GetOEMCP();
+  }
+  bool bExact = !GetParam().exact;
+  EXPECT_EQ(GetParam().batch, platform::toBatchText(GetParam().ansi, &bExact));
+  EXPECT_EQ(GetParam().exact, bExact);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, BatchText1252To437,
+    ::testing::Values(
+        BatchTextCase{"Empty", "", "", true},
+        BatchTextCase{"AsciiPathUnchanged", ".\\a b\\100% & (1)~!.txt", ".\\a b\\100% & (1)~!.txt",
+                      true},
+        BatchTextCase{"LatinLetters", "caf\xE9 ni\xF1o \xDC" "ber", "caf\x82 ni\xA4o \x9A" "ber",
+                      true},
+        BatchTextCase{"SignsAndFractions", "\xA3\xB1\xBD\xDF\xA0", "\x9C\xF1\xAB\xE1\xFF", true},
+        BatchTextCase{"EuroSignLacking", "caf\xE9 \x80", "caf\xE9 \x80", false},
+        BatchTextCase{"NoBestFitLookAlike", "\xC0", "\xC0", false},
+        BatchTextCase{"UndefinedIn1252", "\x81", "\x81", false}),
+    [](const ::testing::TestParamInfo<BatchTextCase>& info) { return info.param.label; });
+
+// Whatever the code pages: every byte that converts exactly reads back as
+// the same byte through the system's own conversions, every other one is
+// left as it was, and ASCII is always exact and unchanged.
+TEST(BatchText, EveryByteConvertsToTheSameCharacterOrStaysAsItWas) {
+  int nExact = 0;
+  for (int nByte = 1; nByte < 256; ++nByte) {
+    std::string strAnsi(1, static_cast<char>(nByte));
+    bool bExact = false;
+    std::string strBatch = platform::toBatchText(strAnsi, &bExact);
+    if (nByte < 128) {
+      EXPECT_TRUE(bExact && strBatch == strAnsi) << nByte;
+      continue;
+    }
+    if (!bExact) {
+      EXPECT_EQ(strAnsi, strBatch) << nByte;
+      continue;
+    }
+    ++nExact;
+    wchar_t szWide[4] = {};
+    int nWide = MultiByteToWideChar(CP_OEMCP, 0, strBatch.data(), static_cast<int>(strBatch.size()),
+                                    szWide, 4);
+    char szBack[8] = {};
+    int nBack = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, szWide, nWide, szBack,
+                                    sizeof szBack, nullptr, nullptr);
+    EXPECT_EQ(strAnsi, std::string(szBack, nBack > 0 ? nBack : 0)) << nByte;
+  }
+  // Under 1252 and 437 a little under half of the upper bytes have a form in
+  // both; what matters here is that some conversion happened at all.
+  if (GetACP() != GetOEMCP()) {
+    EXPECT_GT(nExact, 0);
+  }
 }
 
 // Starts this test binary again in key-probe mode as a process with no

@@ -1,4 +1,5 @@
-// Tests of the undo script: how each flavour quotes, and write failures.
+// Tests of the undo script: how each flavour quotes, the code page of batch
+// names, records with nothing to move back, and write failures.
 #include "tool/undo_script.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,64 @@ INSTANTIATE_TEST_SUITE_P(
                    "printf '%s\\n' '\"it'\\''s $HOME\" -> \"a\\b\n%c\"\"'\n"
                    "mv -i -- './it'\\''s $HOME' './a\\b\n%c\"'\n"}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return info.param.label; });
+
+// A rule whose new name is the entry's own name still counts as a rename,
+// but moving a path onto itself fails in both interpreters (mv calls the two
+// "the same file"), so such a record gets no lines and the others keep
+// theirs, in order.
+TEST(WriteUndoScript, WritesNoLinesForARenameOntoTheSamePath) {
+  std::list<UndoRecord> records = {
+      {"d/b", "b", "d/a", "a"}, {"d/same", "same", "d/same", "same"}, {"d/a", "a", "d/z", "z"}};
+  std::ostringstream batch;
+  EXPECT_TRUE(writeUndoScript(batch, records, UndoFlavor::kBatch));
+  EXPECT_EQ("@echo off\n"
+            "echo \"b\" \xF2 \"a\"\n"
+            "move \"d/b\" \"d/a\"\n"
+            "echo \"a\" \xF2 \"z\"\n"
+            "move \"d/a\" \"d/z\"\n"
+            "pause\n",
+            batch.str());
+  std::ostringstream shell;
+  EXPECT_TRUE(writeUndoScript(shell, records, UndoFlavor::kShell));
+  EXPECT_EQ("#!/bin/sh\n"
+            "printf '%s\\n' '\"b\" -> \"a\"'\n"
+            "mv -i -- 'd/b' 'd/a'\n"
+            "printf '%s\\n' '\"a\" -> \"z\"'\n"
+            "mv -i -- 'd/a' 'd/z'\n",
+            shell.str());
+  // Names that differ in letter case only are a real rename on a system that
+  // ignores case, and are moved back.
+  std::ostringstream caseOnly;
+  writeUndoScript(caseOnly, {{"d\\A", "A", "d\\a", "a"}}, UndoFlavor::kBatch);
+  EXPECT_NE(std::string::npos, caseOnly.str().find("move \"d\\A\" \"d\\a\"\n"));
+}
+
+// The batch interpreter reads the file in the console's OEM code page, so
+// names are written there; a name with a character the OEM code page lacks
+// (the euro sign, 0x80 in 1252) keeps all its ANSI bytes, even those that
+// could be converted. The expected bytes are those of 1252 and 437 (the
+// code pages under wine) or, where the platform writes bytes unchanged, the
+// names as they are.
+TEST(WriteUndoScript, WritesBatchNamesInTheInterpretersCodePage) {
+  std::string strConverted = platform::toBatchText("\xE9", nullptr);
+  bool bAnsi1252ToOem437 = strConverted == "\x82";
+  if (!bAnsi1252ToOem437 && strConverted != "\xE9") {
+    GTEST_SKIP() << "code pages other than 1252 and 437";
+  }
+  UndoRecord record = {"w\\caf\xE9 5%", "caf\xE9 5%", "w\\\xE9\x80 \xF1", "\xE9\x80 \xF1"};
+  std::ostringstream out;
+  EXPECT_TRUE(writeUndoScript(out, {record}, UndoFlavor::kBatch));
+  std::string strExpected =
+      bAnsi1252ToOem437 ? "@echo off\n"
+                          "echo \"caf\x82 5%%\" \xF2 \"\xE9\x80 \xF1\"\n"
+                          "move \"w\\caf\x82 5%%\" \"w\\\xE9\x80 \xF1\"\n"
+                          "pause\n"
+                        : "@echo off\n"
+                          "echo \"caf\xE9 5%%\" \xF2 \"\xE9\x80 \xF1\"\n"
+                          "move \"w\\caf\xE9 5%%\" \"w\\\xE9\x80 \xF1\"\n"
+                          "pause\n";
+  EXPECT_EQ(strExpected, out.str());
+}
 
 struct QuoteCase {
   const char* label;
