@@ -42,10 +42,10 @@ std::vector<std::function<bool(const std::string&)>> makeAnswerers(const BenchPa
   auto pPcre2 = std::make_shared<Pcre2Engine>(pattern);
   auto pStd = std::make_shared<StdRegexEngine>(pattern);
   if (!pMorvane->ok() || !pRe2->ok() || !pPcre2->ok()) return {};
-  return {[pMorvane](const std::string& s) { return pMorvane->matches(s); },
-          [pRe2](const std::string& s) { return pRe2->matches(s); },
-          [pPcre2](const std::string& s) { return pPcre2->matches(s); },
-          [pStd](const std::string& s) { return pStd->matches(s); }};
+  return {[pMorvane](const std::string& strName) { return pMorvane->matches(strName); },
+          [pRe2](const std::string& strName) { return pRe2->matches(strName); },
+          [pPcre2](const std::string& strName) { return pPcre2->matches(strName); },
+          [pStd](const std::string& strName) { return pStd->matches(strName); }};
 }
 
 // Prints the match count of every pattern; false on any disagreement or
@@ -138,9 +138,9 @@ void registerAll() {
 
 std::string fixed(double nValue, int nDigits) {
   if (nValue < 0) return "-";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.*f", nDigits, nValue);
-  return buf;
+  char chBuffer[32];
+  std::snprintf(chBuffer, sizeof chBuffer, "%.*f", nDigits, nValue);
+  return chBuffer;
 }
 
 // The Markdown tables of matching and compiling; false when a target is

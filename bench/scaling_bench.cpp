@@ -105,9 +105,9 @@ void registerCopies(int nCopies) {
 }
 
 std::string fixed(double nValue, int nDigits) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.*f", nDigits, nValue);
-  return buf;
+  char chBuffer[32];
+  std::snprintf(chBuffer, sizeof chBuffer, "%.*f", nDigits, nValue);
+  return chBuffer;
 }
 
 std::string summarise(const SummaryReporter& reporter, const std::vector<std::string>& vecLengths,
