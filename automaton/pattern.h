@@ -104,7 +104,6 @@ class PatternScanner {
   // are scanned plainly and never ruled out.
   void summarise();
   bool summaryHolds() const { return summarisedStart_ == startTable; }
-  const char* skipToPossibleStart(const char* pText) const;
   const StateTable* summarisedStart_ = nullptr;
   TableSummary summary_;
 };

@@ -3,8 +3,8 @@
 // The inner walk reads one byte, follows one table entry and tests two
 // flags; it never tests for the end of the text, because the tables send the
 // end-of-text byte into a stop table from every state. It also allocates
-// nothing, so a scan cannot fail. The walk keeps its position in locals and
-// writes matchStart and cursor once per attempt: a member written through
+// nothing, so a scan cannot fail. The search keeps its positions in locals and
+// writes matchStart and cursor once, at its end: a member written through
 // `this` on every byte would have to be stored on every byte, since the text
 // is read as char, which may alias anything.
 //
@@ -33,38 +33,59 @@ void PatternScanner::setText(const char* p) {
   cursor = p;
 }
 
-// On success [matchStart, cursor) is the match. On failure matchStart is
-// where the attempt began and cursor the byte on which the walk stopped.
+namespace {
+
+// One attempt beginning at pText: the longest match there. On success *ppEnd
+// is the end of the match; on failure the byte on which the walk stopped.
 // The start table's own accepting flag is deliberately not consulted: an
 // empty match is reported only through the accepting stop table that the
-// first byte leads into.
-bool PatternScanner::longestMatch() {
-  const char* pCur = cursor;
-  matchStart = pCur;
-  const StateTable* pTable = startTable;
-  const StateTable* pLooping = summaryHolds() ? summary_.loopingTable : nullptr;
+// first byte leads into. pLooping, when not null, is the summary's table
+// that every byte but 0 leads back into.
+inline bool walkFrom(const StateTable* pStart, const StateTable* pLooping, const char* pText,
+                     const char** ppEnd) {
+  const StateTable* pTable = pStart;
   const char* pLastAccept = nullptr;
   for (;;) {
-    pTable = pTable->entries[static_cast<unsigned char>(*pCur++)];
+    pTable = pTable->entries[static_cast<unsigned char>(*pText++)];
     if (pTable->stop) break;
-    if (pTable->accepting) pLastAccept = pCur;
+    if (pTable->accepting) pLastAccept = pText;
     if (pTable == pLooping) {
       // Every byte up to the terminator leads back here, accepting; the
       // terminator then leads into the accepting stop table.
-      pCur += std::strlen(pCur);
-      pLastAccept = pCur;
+      pText += std::strlen(pText);
+      pLastAccept = pText;
       pTable = pTable->entries[0];
-      ++pCur;
+      ++pText;
       break;
     }
   }
-  cursor = pCur - 1;  // the byte that led into the stop table is not consumed
+  *ppEnd = pText - 1;  // the byte that led into the stop table is not consumed
   if (pTable->accepting) return true;
-  if (pLastAccept != nullptr) {
-    cursor = pLastAccept;
-    return true;
+  if (pLastAccept == nullptr) return false;
+  *ppEnd = pLastAccept;
+  return true;
+}
+
+// The first byte at or after pText that can begin a match; the terminator at
+// the latest, since its start entry is never deadTable. nSkipByte as in
+// TableSummary::skipByte.
+inline const char* skipFrom(const StateTable* pStart, int nSkipByte, const char* pText) {
+  if (nSkipByte >= 0) {
+    const char* pFound = nSkipByte == 0 ? nullptr : std::strchr(pText, nSkipByte);
+    return pFound != nullptr ? pFound : pText + std::strlen(pText);
   }
-  return false;
+  while (pStart->entries[static_cast<unsigned char>(*pText)] == deadTable) ++pText;
+  return pText;
+}
+
+}  // namespace
+
+// On success [matchStart, cursor) is the match. On failure matchStart is
+// where the attempt began and cursor the byte on which the walk stopped.
+bool PatternScanner::longestMatch() {
+  matchStart = cursor;
+  const StateTable* pLooping = summaryHolds() ? summary_.loopingTable : nullptr;
+  return walkFrom(startTable, pLooping, matchStart, &cursor);
 }
 
 bool PatternScanner::matchAt(const char** pCur, int* nMatchLen, bool* bEosFound) {
@@ -73,30 +94,26 @@ bool PatternScanner::matchAt(const char** pCur, int* nMatchLen, bool* bEosFound)
   return finishScan(bMatched, pCur, nMatchLen, bEosFound);
 }
 
-// The first byte at or after pText that can begin a match; the terminator at
-// the latest, since its start entry is never deadTable.
-const char* PatternScanner::skipToPossibleStart(const char* pText) const {
-  int nSkipByte = summaryHolds() ? summary_.skipByte : -1;
-  if (nSkipByte >= 0) {
-    const char* pFound = nSkipByte == 0 ? nullptr : std::strchr(pText, nSkipByte);
-    return pFound != nullptr ? pFound : pText + std::strlen(pText);
-  }
-  while (startTable->entries[static_cast<unsigned char>(*pText)] == deadTable) ++pText;
-  return pText;
-}
-
 // The tables end every walk at the byte 0, whatever eos is. A failed walk
 // that stopped on that byte also ends the search, so that a pattern object
 // made with another end byte can never restart past a text's terminator.
+// The search runs in locals and sets matchStart and cursor once, at the end.
 bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound) {
-  setText(*pCur);
+  const StateTable* const pStart = startTable;
+  const bool bSummary = summaryHolds();
+  const int nSkipByte = bSummary ? summary_.skipByte : -1;
+  const StateTable* const pLooping = bSummary ? summary_.loopingTable : nullptr;
+  const char* pAttempt = *pCur;
+  const char* pEnd = *pCur;
   bool bMatched = false;
   for (;;) {
-    cursor = skipToPossibleStart(cursor);
-    bMatched = longestMatch();
-    if (bMatched || *cursor == eos || *cursor == '\0') break;
-    cursor = matchStart + 1;
+    pAttempt = skipFrom(pStart, nSkipByte, pAttempt);
+    bMatched = walkFrom(pStart, pLooping, pAttempt, &pEnd);
+    if (bMatched || *pEnd == eos || *pEnd == '\0') break;
+    ++pAttempt;
   }
+  matchStart = pAttempt;
+  cursor = pEnd;
   return finishScan(bMatched, pCur, nMatchLen, bEosFound);
 }
 
