@@ -16,14 +16,13 @@
 //   its new tables;
 // - when the automaton is small, every search from the start and matchAt at
 //   the first offsets agree with a plain simulation of the parser's
-//   automaton for the same text (nfa_reference.h).
+//   automaton for the same text (tests/support/nfa_search_reference.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "automaton/pattern.h"
-#include "fuzz/nfa_reference.h"
 #include "fuzz/scan_checks.h"
 #include "pattern/pattern_parser.h"
 

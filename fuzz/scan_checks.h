@@ -15,17 +15,7 @@
 #include <vector>
 
 #include "automaton/pattern.h"
-
-struct ScanOutcome {
-  bool bMatched;
-  int nMatchLen;
-  long nCur;  // offset of *pCur after the call
-  bool bEosFound;
-  bool operator==(const ScanOutcome& other) const {
-    return bMatched == other.bMatched && nMatchLen == other.nMatchLen && nCur == other.nCur &&
-           bEosFound == other.bEosFound;
-  }
-};
+#include "tests/support/nfa_search_reference.h"
 
 // Prints what was violated, with the pattern and text in hand, and aborts,
 // which libFuzzer reports as a crash and saves the input.

@@ -1,9 +1,9 @@
 // Differential test: the compiled tables against a plain simulation.
 //
-// The reference below runs the same search rules (longest match at a
-// position, skip, restart one byte after a failed attempt, give up once a
-// failed walk reached the end) directly over sets of NFA states, with no
-// classes, no deterministic states and no tables. Random automata and
+// The reference (tests/support/nfa_search_reference.h) runs the same search
+// rules (longest match at a position, skip, restart one byte after a failed
+// attempt, give up once a failed walk reached the end) directly over sets of
+// NFA states, with no classes, no deterministic states and no tables. Random automata and
 // random pattern texts are scanned both ways over random names; every output
 // of findNext and matchAt must agree.
 //
@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -24,98 +23,9 @@
 #include "hand_nfa.h"
 #include "pattern/pattern_parser.h"
 #include "table_scanner.h"
+#include "tests/support/nfa_search_reference.h"
 
 namespace {
-
-struct ScanResult {
-  bool bMatched;
-  int nMatchLen;
-  long nCur;
-  bool bEosFound;
-  bool operator==(const ScanResult& other) const {
-    return bMatched == other.bMatched && nMatchLen == other.nMatchLen && nCur == other.nCur &&
-           bEosFound == other.bEosFound;
-  }
-};
-
-std::ostream& operator<<(std::ostream& os, const ScanResult& result) {
-  return os << "{matched " << result.bMatched << ", len " << result.nMatchLen << ", cur "
-            << result.nCur << ", eos " << result.bEosFound << "}";
-}
-
-using StateSet = std::set<const NfaState*>;
-
-class NfaReference {
- public:
-  explicit NfaReference(const NfaState* pStart) : setStart_{pStart} {}
-
-  ScanResult findNext(const std::string& strText, long nPos) const {
-    const char* pText = strText.c_str();
-    for (;;) {
-      while (startRejects(byteAt(pText, nPos))) ++nPos;
-      long nEnd = 0;
-      if (longest(pText, nPos, &nEnd)) return ScanResult{true, int(nEnd - nPos), nEnd, pText[nEnd] == 0};
-      if (pText[nEnd] == 0) return ScanResult{false, int(nEnd - nPos), nEnd, true};
-      ++nPos;
-    }
-  }
-
-  ScanResult matchAt(const std::string& strText, long nPos) const {
-    const char* pText = strText.c_str();
-    long nEnd = 0;
-    bool bMatched = longest(pText, nPos, &nEnd);
-    return ScanResult{bMatched, int(nEnd - nPos), nEnd, pText[nEnd] == 0};
-  }
-
- private:
-  static unsigned byteAt(const char* pText, long nPos) {
-    return static_cast<unsigned char>(pText[nPos]);
-  }
-
-  static StateSet step(const StateSet& setCur, unsigned nByte) {
-    StateSet setNext;
-    for (const NfaState* pState : setCur) {
-      for (const NfaTransition& transition : pState->transitions) {
-        if (transition.set.test(nByte)) setNext.insert(transition.target);
-      }
-    }
-    return setNext;
-  }
-
-  static bool accepts(const StateSet& setCur) {
-    for (const NfaState* pState : setCur) {
-      if (pState->accepting) return true;
-    }
-    return false;
-  }
-
-  // No match can begin at a byte that leads nowhere from a rejecting start;
-  // the terminating zero always gets an attempt.
-  bool startRejects(unsigned nByte) const {
-    return nByte != 0 && !accepts(setStart_) && step(setStart_, nByte).empty();
-  }
-
-  // A walk ends on the first byte with no move; the set it ends in decides
-  // an empty tail, else the last accepting set seen after a consumed byte.
-  bool longest(const char* pText, long nPos, long* pnEnd) const {
-    StateSet setCur = setStart_;
-    long nLastAccept = -1;
-    for (long i = nPos;; ++i) {
-      StateSet setNext = step(setCur, byteAt(pText, i));
-      if (setNext.empty()) {
-        *pnEnd = i;
-        if (accepts(setCur)) return true;
-        if (nLastAccept < 0) return false;
-        *pnEnd = nLastAccept;
-        return true;
-      }
-      setCur.swap(setNext);
-      if (accepts(setCur)) nLastAccept = i + 1;
-    }
-  }
-
-  StateSet setStart_;
-};
 
 class Generator {
  public:
@@ -200,16 +110,16 @@ void compareScans(PatternScanner& scanner, const NfaReference& reference, Genera
     std::string strName = gen.name();
     const char* pText = strName.c_str();
     long nAt = static_cast<long>(gen.below(static_cast<unsigned>(strName.size()) + 1));
-    ScanResult expected[3];
+    ScanOutcome expected[3];
     expected[0] = reference.findNext(strName, 0);
     expected[1] = reference.findNext(strName, expected[0].nCur);
     expected[2] = reference.matchAt(strName, nAt);
 
-    ScanResult actual[3];
+    ScanOutcome actual[3];
     long vecFrom[3] = {0, expected[0].nCur, nAt};
     for (int i = 0; i < 3; ++i) {
       const char* pCur = pText + vecFrom[i];
-      ScanResult& result = actual[i];
+      ScanOutcome& result = actual[i];
       result.bMatched = i < 2 ? scanner.findNext(&pCur, &result.nMatchLen, &result.bEosFound)
                               : scanner.matchAt(&pCur, &result.nMatchLen, &result.bEosFound);
       result.nCur = pCur - pText;

@@ -1,21 +1,37 @@
-// A second matcher for the pattern fuzzer: the search rules run directly
-// over sets of NFA states.
+// A second matcher: the search rules run directly over sets of NFA states.
 //
-// The compiled tables are checked against the automaton the parser built
-// for the same text, with no input classes, no deterministic states and no
-// tables in between: the longest match at a position (an empty match only
-// when the first byte has no move from an accepting start), the skip over
-// bytes that cannot begin a match, the restart one byte after a failed
-// attempt, and giving up once a failed walk reached the end. Deliberately
-// naive and slow, so the fuzzer only uses it on small automata.
-#ifndef MORVANE_FUZZ_NFA_REFERENCE_H_
-#define MORVANE_FUZZ_NFA_REFERENCE_H_
+// The compiled tables are checked against the automaton the parser built,
+// with no input classes, no deterministic states and no tables in between:
+// the longest match at a position (an empty match only when the first byte
+// has no move from an accepting start), the skip over bytes that cannot
+// begin a match, the restart one byte after a failed attempt, and giving up
+// once a failed walk reached the end. Deliberately naive and slow; the
+// differential test and the pattern fuzzer both hold the scanner to it.
+#ifndef MORVANE_TESTS_SUPPORT_NFA_SEARCH_REFERENCE_H_
+#define MORVANE_TESTS_SUPPORT_NFA_SEARCH_REFERENCE_H_
 
+#include <ostream>
 #include <set>
 #include <string>
 
-#include "fuzz/scan_checks.h"
 #include "pattern/nfa_state.h"
+
+// What one findNext or matchAt reported, with the cursor as an offset.
+struct ScanOutcome {
+  bool bMatched;
+  int nMatchLen;
+  long nCur;  // offset of *pCur after the call
+  bool bEosFound;
+  bool operator==(const ScanOutcome& other) const {
+    return bMatched == other.bMatched && nMatchLen == other.nMatchLen && nCur == other.nCur &&
+           bEosFound == other.bEosFound;
+  }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const ScanOutcome& outcome) {
+  return os << "{matched " << outcome.bMatched << ", len " << outcome.nMatchLen << ", cur "
+            << outcome.nCur << ", eos " << outcome.bEosFound << "}";
+}
 
 class NfaReference {
  public:
@@ -93,4 +109,4 @@ class NfaReference {
   StateSet setStart_;
 };
 
-#endif  // MORVANE_FUZZ_NFA_REFERENCE_H_
+#endif  // MORVANE_TESTS_SUPPORT_NFA_SEARCH_REFERENCE_H_
