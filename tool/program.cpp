@@ -34,7 +34,8 @@
 
 namespace {
 
-// Open from step 7 until the undo script has been written at the end.
+// Open from just before the rules are read until the undo script has been
+// written at the end.
 std::ofstream undoStream;
 
 std::string buildStartFolder(const std::string& strBase) {
