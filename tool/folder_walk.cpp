@@ -28,7 +28,12 @@
 
 namespace {
 
-bool isDotLink(const std::string& strName) { return strName == "." || strName == ".."; }
+// Asked of every entry, so it looks at the length and the bytes directly
+// rather than comparing with C strings.
+bool isDotLink(const std::string& strName) {
+  size_t nLen = strName.size();
+  return (nLen == 1 || nLen == 2) && strName[0] == '.' && strName[nLen - 1] == '.';
+}
 
 char toUpperAscii(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
 

@@ -37,8 +37,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <ctime>
-#include <utility>
 
 namespace platform {
 
@@ -119,9 +119,26 @@ std::string withoutFinalSlash(const std::string& strFolder) {
   return strFolder;
 }
 
+// The names are kept back to back in one buffer, each after the previous
+// one's zero byte, rather than as a string each: a folder's listing then
+// costs a few allocations instead of one per long name, and next() copies a
+// name into the caller's entry, whose string keeps its storage from one
+// entry to the next.
+struct ListedEntry {
+  size_t nOffset;  // of the name in strNames
+  size_t nLength;
+  unsigned nAttributes;
+};
+
+// A folder of this many entries, with names of up to 31 bytes, is listed
+// without the buffers ever growing.
+constexpr size_t kTypicalEntryCount = 32;
+constexpr size_t kTypicalNameBytes = 32;
+
 struct FolderEnumeration::Impl {
   bool bOpen = false;
-  std::vector<FolderEntry> vecEntries;
+  std::string strNames;
+  std::vector<ListedEntry> vecEntries;
   size_t nNext = 0;
 };
 
@@ -133,9 +150,14 @@ FolderEnumeration::FolderEnumeration(const std::string& searchPath) : impl_(new 
   DIR* pDir = opendir(strFolder.c_str());
   if (pDir == nullptr) return;
   impl_->bOpen = true;
+  impl_->vecEntries.reserve(kTypicalEntryCount);
+  impl_->strNames.reserve(kTypicalEntryCount * kTypicalNameBytes);
   while (const dirent* pEntry = readdir(pDir)) {
     if (!bEveryName && !maskMatches(strMask.c_str(), pEntry->d_name)) continue;
-    impl_->vecEntries.push_back(FolderEntry{pEntry->d_name, attributesOf(pDir, pEntry)});
+    size_t nLength = strlen(pEntry->d_name);
+    impl_->vecEntries.push_back(
+        ListedEntry{impl_->strNames.size(), nLength, attributesOf(pDir, pEntry)});
+    impl_->strNames.append(pEntry->d_name, nLength + 1);
   }
   keepFolderOpen(withoutFinalSlash(strFolder), pDir, -1);
 }
@@ -146,7 +168,9 @@ bool FolderEnumeration::isOpen() const { return impl_->bOpen; }
 
 bool FolderEnumeration::next(FolderEntry* pEntry) {
   if (impl_->nNext >= impl_->vecEntries.size()) return false;
-  *pEntry = std::move(impl_->vecEntries[impl_->nNext++]);  // each entry is handed out once
+  const ListedEntry& listed = impl_->vecEntries[impl_->nNext++];
+  pEntry->name.assign(impl_->strNames, listed.nOffset, listed.nLength);
+  pEntry->attributes = listed.nAttributes;
   return true;
 }
 
@@ -166,10 +190,26 @@ std::string folderOf(const std::string& strPath) {
   return nSlash == 0 ? "/" : strPath.substr(0, nSlash);
 }
 
-// Makes the folder's new list of names durable, through the folder kept
-// open when it is that one.
-void syncFolder(const std::string& strFolder) {
-  if (openFolder.nFd < 0 || openFolder.strPath != strFolder) {
+// Whether folderOf(strPath) is strFolder, without building it: asked
+// several times for every rename.
+bool isFolderOf(const std::string& strFolder, const std::string& strPath) {
+  size_t nSlash = strPath.rfind('/');
+  if (nSlash == std::string::npos) return strFolder == ".";
+  if (nSlash == 0) return strFolder == "/";
+  return strFolder.size() == nSlash && strPath.compare(0, nSlash, strFolder) == 0;
+}
+
+bool inSameFolder(const std::string& strPathA, const std::string& strPathB) {
+  size_t nSlashA = strPathA.rfind('/');
+  return nSlashA == strPathB.rfind('/') &&
+         (nSlashA == std::string::npos || strPathA.compare(0, nSlashA, strPathB, 0, nSlashA) == 0);
+}
+
+// Makes the new list of names of the folder holding strPath durable,
+// through the folder kept open when it is that one.
+void syncFolderOf(const std::string& strPath) {
+  if (openFolder.nFd < 0 || !isFolderOf(openFolder.strPath, strPath)) {
+    std::string strFolder = folderOf(strPath);
     int nFd = open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (nFd < 0) return;
     keepFolderOpen(strFolder, nullptr, nFd);
@@ -227,9 +267,9 @@ bool renameWithoutFlag(const std::string& strOld, const std::string& strNew) {
 // which spares the kernel looking the folder's path up twice.
 bool renameNoReplace(const std::string& strOld, const std::string& strNew) {
 #ifdef RENAME_NOREPLACE
-  std::string strFolder = folderOf(strOld);
-  bool bInOpenFolder = openFolder.nFd >= 0 && strFolder == openFolder.strPath &&
-                       folderOf(strNew) == strFolder && strFolder != "/";
+  bool bInOpenFolder = openFolder.nFd >= 0 && openFolder.strPath != "/" &&
+                       isFolderOf(openFolder.strPath, strOld) &&
+                       isFolderOf(openFolder.strPath, strNew);
   int nDirFd = bInOpenFolder ? openFolder.nFd : AT_FDCWD;
   const char* pOld = bInOpenFolder ? strOld.c_str() + strOld.rfind('/') + 1 : strOld.c_str();
   const char* pNew = bInOpenFolder ? strNew.c_str() + strNew.rfind('/') + 1 : strNew.c_str();
@@ -248,9 +288,8 @@ bool renameEntry(const std::string& oldPath, const std::string& newPath) {
   bool bRenamed = renameNoReplace(oldPath, newPath) ||
                   (isSameEntry(oldPath, newPath) && rename(oldPath.c_str(), newPath.c_str()) == 0);
   if (!bRenamed) return false;
-  std::string strNewFolder = folderOf(newPath);
-  syncFolder(strNewFolder);
-  if (folderOf(oldPath) != strNewFolder) syncFolder(folderOf(oldPath));
+  syncFolderOf(newPath);
+  if (!inSameFolder(oldPath, newPath)) syncFolderOf(oldPath);
   return true;
 }
 

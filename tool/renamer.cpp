@@ -14,6 +14,7 @@
 #include "tool/renamer.h"
 
 #include <iostream>
+#include <utility>
 
 #include "tool/confirmation.h"
 #include "tool/options.h"
@@ -35,16 +36,37 @@ void applyRule(const RenameRule& rule, const std::string& strFolderPath,
   std::string strOldPath = strFolderPath + strName;
   std::string strNewPath = strFolderPath + rule.newName;
   // One insertion, so that the unit-buffered stream writes the line at once
-  // with a single system call instead of one per piece.
-  std::cerr << "\n\"" + strName + "\" ==> \"" + rule.newName + "\"" << std::flush;
+  // with a single system call instead of one per piece; built in one buffer
+  // rather than through a temporary string per piece.
+  std::string strLine;
+  strLine.reserve(strName.size() + rule.newName.size() + 10);
+  strLine.append("\n\"").append(strName).append("\" ==> \"").append(rule.newName).append("\"");
+  std::cerr << strLine << std::flush;
   if (!options.noPrompt && !askYesNo(" (y/n): ")) return;
   if (renameEntry(strOldPath, strNewPath)) {
-    recordUndo(strNewPath, rule.newName, strOldPath, strName);
+    recordUndo(std::move(strNewPath), rule.newName, std::move(strOldPath), strName);
     ++renamedCount;
   } else {
     std::cerr << "ERROR: Failed to rename \"" << strName << "\" to \"" << rule.newName << "\""
               << std::endl;
   }
+}
+
+// The first rule whose pattern is found in the name, or rules.end().
+RuleList::iterator findRule(RuleList& rules, const std::string& strName) {
+  // A lone rule is asked once per name, and its scan costs less than
+  // gathering the name's bytes would.
+  if (rules.size() == 1) {
+    return hasMatch(strName, rules.front().pattern) ? rules.begin() : rules.end();
+  }
+  // The name's bytes, gathered once, let most rules turn the name down
+  // without scanning it: with many rules the scans would otherwise dominate
+  // the run, and each scan reads tables of its own.
+  TextBytes nameBytes(strName.c_str());
+  for (auto itRule = rules.begin(); itRule != rules.end(); ++itRule) {
+    if (itRule->pattern.mayMatch(nameBytes) && hasMatch(strName, itRule->pattern)) return itRule;
+  }
+  return rules.end();
 }
 
 }  // namespace
@@ -53,19 +75,13 @@ bool processEntry(void* pData, bool bIsFolder, const std::string& folderPath,
                   const std::string& name) {
   if (!isOffered(bIsFolder)) return false;
   RuleList* pRules = static_cast<RuleList*>(pData);
-  // The name's bytes, gathered once, let most rules turn the name down
-  // without scanning it: with many rules the scans would otherwise dominate
-  // the run, and each scan reads tables of its own.
-  TextBytes nameBytes(name.c_str());
-  for (auto itRule = pRules->begin(); itRule != pRules->end(); ++itRule) {
-    if (!itRule->pattern.mayMatch(nameBytes) || !hasMatch(name, itRule->pattern)) continue;
-    applyRule(*itRule, folderPath, name);
-    // With /X a rule serves the first entry it matches, whatever became of
-    // that change.
-    if (options.dropUsedRule) pRules->erase(itRule);
-    return true;
-  }
-  return false;
+  auto itRule = findRule(*pRules, name);
+  if (itRule == pRules->end()) return false;
+  applyRule(*itRule, folderPath, name);
+  // With /X a rule serves the first entry it matches, whatever became of
+  // that change.
+  if (options.dropUsedRule) pRules->erase(itRule);
+  return true;
 }
 
 bool hasMatch(const std::string& name, Pattern& pattern) {
@@ -79,9 +95,9 @@ bool renameEntry(const std::string& oldPath, const std::string& newPath) {
   return platform::renameEntry(oldPath, newPath);
 }
 
-void recordUndo(const std::string& newPath, const std::string& newName,
-                const std::string& oldPath, const std::string& oldName) {
-  undoRecords.push_front(UndoRecord{newPath, newName, oldPath, oldName});
+void recordUndo(std::string newPath, const std::string& newName, std::string oldPath,
+                const std::string& oldName) {
+  undoRecords.push_front(UndoRecord{std::move(newPath), newName, std::move(oldPath), oldName});
 }
 
 bool writeUndoScript(std::ostream& undoStream) {

@@ -27,8 +27,9 @@ bool processEntry(void* pData, bool bIsFolder, const std::string& folderPath,
 
 bool hasMatch(const std::string& name, Pattern& pattern);
 bool renameEntry(const std::string& oldPath, const std::string& newPath);
-void recordUndo(const std::string& newPath, const std::string& newName,
-                const std::string& oldPath, const std::string& oldName);
+// Takes the paths by value so that a caller done with them can move them in.
+void recordUndo(std::string newPath, const std::string& newName, std::string oldPath,
+                const std::string& oldName);
 
 // Writes the undo script for undoRecords in the platform's flavour; false
 // when the stream failed.
