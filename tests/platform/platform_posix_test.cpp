@@ -122,36 +122,6 @@ TEST_F(PosixPlatform, SystemFoldersArePrefixesEndingInTheSeparator) {
   }
 }
 
-// Runs readKey in a child without a controlling terminal; the child's exit
-// code is 0 when it got kNoKey. Killed if it has not answered in 5 seconds.
-int readKeyWithoutTerminal(int (*readKey)()) {
-  pid_t nPid = fork();
-  if (nPid == 0) {
-    setsid();
-    _exit(readKey() == platform::kNoKey ? 0 : 1);
-  }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  int nStatus = 0;
-  while (waitpid(nPid, &nStatus, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(nPid, SIGKILL);
-      waitpid(nPid, &nStatus, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-}
-
-TEST_F(PosixPlatform, KeyReadsWithoutATerminalReportNoKeyAtOnce) {
-  EXPECT_EQ(0, readKeyWithoutTerminal(platform::readKeyWithEcho));
-  EXPECT_EQ(0, readKeyWithoutTerminal(platform::readKeyNoEcho));
-}
-
-// ---------------------------------------------------------------------------
-// Interrupts, each in a child process of its own: the handlers and the flag
-// are process-wide, and a test that went wrong must not take this one down.
-
 // Waits for the child and returns its exit code, or -1 when it was killed
 // by a signal or had to be killed at the 5-second limit.
 int exitCodeWithin5Seconds(pid_t nPid) {
@@ -167,6 +137,26 @@ int exitCodeWithin5Seconds(pid_t nPid) {
   }
   return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
 }
+
+// Runs readKey in a child without a controlling terminal; the child's exit
+// code is 0 when it got kNoKey.
+int readKeyWithoutTerminal(int (*readKey)()) {
+  pid_t nPid = fork();
+  if (nPid == 0) {
+    setsid();
+    _exit(readKey() == platform::kNoKey ? 0 : 1);
+  }
+  return exitCodeWithin5Seconds(nPid);
+}
+
+TEST_F(PosixPlatform, KeyReadsWithoutATerminalReportNoKeyAtOnce) {
+  EXPECT_EQ(0, readKeyWithoutTerminal(platform::readKeyWithEcho));
+  EXPECT_EQ(0, readKeyWithoutTerminal(platform::readKeyNoEcho));
+}
+
+// ---------------------------------------------------------------------------
+// Interrupts, each in a child process of its own: the handlers and the flag
+// are process-wide, and a test that went wrong must not take this one down.
 
 struct SignalCase {
   const char* label;
