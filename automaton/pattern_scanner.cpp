@@ -66,16 +66,43 @@ inline bool walkFrom(const StateTable* pStart, const StateTable* pLooping, const
   return true;
 }
 
-// The first byte at or after pText that can begin a match; the terminator at
-// the latest, since its start entry is never deadTable. nSkipByte as in
-// TableSummary::skipByte.
-inline const char* skipFrom(const StateTable* pStart, int nSkipByte, const char* pText) {
-  if (nSkipByte >= 0) {
-    const char* pFound = nSkipByte == 0 ? nullptr : std::strchr(pText, nSkipByte);
-    return pFound != nullptr ? pFound : pText + std::strlen(pText);
+// The three ways of passing over bytes at which no match can begin. Each
+// gives the first byte at or after pText that can begin one, the terminator
+// at the latest, since its start entry is never deadTable. Without a summary
+// the start table itself is read byte by byte; with one, its start bytes are
+// found a block at a time, unless every byte can begin a match.
+struct SkipByTable {
+  const StateTable* pStart;
+  const char* firstFrom(const char* pText) const {
+    while (pStart->entries[static_cast<unsigned char>(*pText)] == deadTable) ++pText;
+    return pText;
   }
-  while (pStart->entries[static_cast<unsigned char>(*pText)] == deadTable) ++pText;
-  return pText;
+};
+
+struct SkipNothing {
+  const char* firstFrom(const char* pText) const { return pText; }
+};
+
+// The search itself: skip, attempt, and after a failed attempt restart one
+// byte after its start, until an attempt succeeds or a failed one stopped
+// on the end byte. The tables end every walk at the byte 0 whatever eos is,
+// so a failed walk that stopped there ends the search too: a pattern object
+// made with another end byte never restarts past a text's terminator.
+// *ppAttempt is where the search begins and, on return, where its last
+// attempt began; *ppEnd where that attempt ended.
+template <typename Skip>
+inline bool searchFrom(const StateTable* pStart, const StateTable* pLooping, char eos, Skip& skip,
+                       const char** ppAttempt, const char** ppEnd) {
+  const char* pAttempt = *ppAttempt;
+  bool bMatched = false;
+  for (;;) {
+    pAttempt = skip.firstFrom(pAttempt);
+    bMatched = walkFrom(pStart, pLooping, pAttempt, ppEnd);
+    if (bMatched || **ppEnd == eos || **ppEnd == '\0') break;
+    ++pAttempt;
+  }
+  *ppAttempt = pAttempt;
+  return bMatched;
 }
 
 }  // namespace
@@ -94,23 +121,20 @@ bool PatternScanner::matchAt(const char** pCur, int* nMatchLen, bool* bEosFound)
   return finishScan(bMatched, pCur, nMatchLen, bEosFound);
 }
 
-// The tables end every walk at the byte 0, whatever eos is. A failed walk
-// that stopped on that byte also ends the search, so that a pattern object
-// made with another end byte can never restart past a text's terminator.
 // The search runs in locals and sets matchStart and cursor once, at the end.
 bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound) {
-  const StateTable* const pStart = startTable;
-  const bool bSummary = summaryHolds();
-  const int nSkipByte = bSummary ? summary_.skipByte : -1;
-  const StateTable* const pLooping = bSummary ? summary_.loopingTable : nullptr;
   const char* pAttempt = *pCur;
   const char* pEnd = *pCur;
   bool bMatched = false;
-  for (;;) {
-    pAttempt = skipFrom(pStart, nSkipByte, pAttempt);
-    bMatched = walkFrom(pStart, pLooping, pAttempt, &pEnd);
-    if (bMatched || *pEnd == eos || *pEnd == '\0') break;
-    ++pAttempt;
+  if (!summaryHolds()) {
+    SkipByTable skip{startTable};
+    bMatched = searchFrom(startTable, nullptr, eos, skip, &pAttempt, &pEnd);
+  } else if (summary_.bEveryByteStarts) {
+    SkipNothing skip;
+    bMatched = searchFrom(startTable, summary_.loopingTable, eos, skip, &pAttempt, &pEnd);
+  } else {
+    ByteHits skip(summary_.startFinder, pAttempt);
+    bMatched = searchFrom(startTable, summary_.loopingTable, eos, skip, &pAttempt, &pEnd);
   }
   matchStart = pAttempt;
   cursor = pEnd;

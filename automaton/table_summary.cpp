@@ -131,6 +131,8 @@ TableSummary summariseTables(const StateTable* pStart) {
     summary.startBytes.set(nByte);
     summary.skipByte = summary.skipByte == 0 ? static_cast<int>(nByte) : -1;
   }
+  summary.startFinder = ByteFinder(summary.startBytes);
+  summary.bEveryByteStarts = pStart->accepting;
   if (pStart->accepting) {
     for (unsigned nByte = 0; nByte < 256; ++nByte) summary.startBytes.set(nByte);
   }

@@ -21,16 +21,10 @@
 
 #include <cstdint>
 
-struct StateTable;
+#include "automaton/byte_bits.h"
+#include "automaton/byte_finder.h"
 
-// 256 bits, one per byte value, as plain words: the tool tests a name's
-// bytes against every rule, and on words that test is a few instructions
-// without a branch.
-struct ByteBits {
-  uint64_t words[4] = {0, 0, 0, 0};
-  void set(unsigned nByte) { words[nByte >> 6] |= uint64_t{1} << (nByte & 63); }
-  bool test(unsigned nByte) const { return (words[nByte >> 6] >> (nByte & 63)) & 1; }
-};
+struct StateTable;
 
 struct TableSummary {
   // The one byte other than 0 that can begin a match; 0 when no byte but 0
@@ -41,6 +35,10 @@ struct TableSummary {
   // Bytes at which a match can begin. Every byte when the start table
   // accepts, since the empty match then needs no byte at all.
   ByteBits startBytes;
+  // The search for the first of them; not used when every byte can begin a
+  // match, and nothing is then skipped.
+  ByteFinder startFinder;
+  bool bEveryByteStarts = false;
   // Bytes every successful walk consumes, whatever its course; none when
   // the start table accepts.
   ByteBits requiredBytes;
