@@ -12,6 +12,16 @@ struct ByteBits {
   uint64_t words[4] = {0, 0, 0, 0};
   void set(unsigned nByte) { words[nByte >> 6] |= uint64_t{1} << (nByte & 63); }
   bool test(unsigned nByte) const { return (words[nByte >> 6] >> (nByte & 63)) & 1; }
+  bool operator==(const ByteBits& other) const {
+    return words[0] == other.words[0] && words[1] == other.words[1] &&
+           words[2] == other.words[2] && words[3] == other.words[3];
+  }
 };
+
+inline ByteBits everyByteBits() {
+  ByteBits setAll;
+  for (uint64_t& nWord : setAll.words) nWord = ~uint64_t{0};
+  return setAll;
+}
 
 #endif  // MORVANE_AUTOMATON_BYTE_BITS_H_

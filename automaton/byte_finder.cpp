@@ -1,11 +1,10 @@
 // Finding the first byte of a set; see byte_finder.h.
 //
-// This is the one file of the library that uses vector intrinsics. A block
-// of sixteen bytes is tested against every range at once: subtracting the
-// range's low end maps the range onto 0..width, and a byte is inside when
-// the unsigned minimum of the difference and the width is the difference
-// itself. The terminator is one more compare, with zero. The bits of the
-// blocks' results become a 16-bit mask whose lowest set bit is the answer.
+// This is the one file of the library that uses vector intrinsics. Sixteen
+// bytes are tested against every range at once: adding a bias moves the
+// range to the bottom of the signed bytes, where one signed compare against
+// a limit tells inside from outside. The terminator is one more compare,
+// with zero. The compare results of a block become one 64-bit mask.
 #include "automaton/byte_finder.h"
 
 #include <cstddef>
@@ -72,49 +71,51 @@ void coverWithAtMost(std::vector<Range>& vecRanges, size_t nMax) {
 
 #if MORVANE_HAVE_SSE2
 
-// The members among sixteen bytes: the zero byte and nRanges ranges, the
-// number fixed at compile time so that the range vectors stay in registers.
+// The members among sixteen bytes in nRanges ranges, the number fixed at
+// compile time so that the range vectors stay in registers.
 template <int nRanges>
-MORVANE_READS_WHOLE_BLOCKS inline unsigned hitsOf16(__m128i vecBytes, const __m128i* pLows, const __m128i* pWidths) {
-  __m128i vecHits = _mm_cmpeq_epi8(vecBytes, _mm_setzero_si128());
+MORVANE_READS_WHOLE_BLOCKS inline __m128i rangeHitsOf16(__m128i vecBytes, const __m128i* pBiases,
+                                                        const __m128i* pLimits) {
+  __m128i vecHits = _mm_setzero_si128();
   for (int i = 0; i < nRanges; ++i) {
-    __m128i vecOffset = _mm_sub_epi8(vecBytes, pLows[i]);
-    vecHits = _mm_or_si128(vecHits, _mm_cmpeq_epi8(_mm_min_epu8(vecOffset, pWidths[i]), vecOffset));
+    vecHits = _mm_or_si128(vecHits, _mm_cmplt_epi8(_mm_add_epi8(vecBytes, pBiases[i]), pLimits[i]));
   }
-  return static_cast<unsigned>(_mm_movemask_epi8(vecHits));
+  return vecHits;
 }
 
-MORVANE_READS_WHOLE_BLOCKS inline unsigned zerosOf16(__m128i vecBytes) {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(vecBytes, _mm_setzero_si128())));
+// Whether the kBlock bytes from pBlock lie in one page of memory (4 KiB, the
+// smallest page of the processors this runs on).
+inline bool staysInPage(const char* pBlock) {
+  return (reinterpret_cast<uintptr_t>(pBlock) & 4095) <= 4096 - ByteFinder::kBlock;
 }
 
-// One block as four loads of sixteen bytes. Bytes of a covering range that
-// are not in the exact set are taken out one by one, up to the first
-// terminator; a block holds few of them.
+// One block as four loads of sixteen bytes, all of them whatever they hold:
+// a loop that stopped at the terminator would mispredict its exit on nearly
+// every name. Bytes of a covering range that are not in the exact set are
+// taken out one by one, up to the terminator; a block holds few.
 template <int nRanges>
-MORVANE_READS_WHOLE_BLOCKS uint64_t vectorBlockHits(const ByteFinder& finder, const char* pBlock,
-                                                    unsigned nFrom) {
-  __m128i vecLows[nRanges + 1], vecWidths[nRanges + 1];
+MORVANE_READS_WHOLE_BLOCKS uint64_t vectorBlockHits(const ByteFinder& finder, const char* pBlock) {
+  if (!staysInPage(pBlock)) return ByteFinder::hitsByBytes(finder, pBlock);
+  __m128i vecBiases[nRanges + 1], vecLimits[nRanges + 1];
   for (int i = 0; i < nRanges; ++i) {
-    vecLows[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(finder.lows_[i]));
-    vecWidths[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(finder.widths_[i]));
+    vecBiases[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(finder.biases_[i]));
+    vecLimits[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(finder.limits_[i]));
   }
   const __m128i* pVectors = reinterpret_cast<const __m128i*>(pBlock);
-  __m128i vecBytes[4];
   uint64_t nHits = 0;
   for (int i = 0; i < 4; ++i) {
-    vecBytes[i] = _mm_load_si128(pVectors + i);
-    nHits |= uint64_t{hitsOf16<nRanges>(vecBytes[i], vecLows, vecWidths)} << (16 * i);
+    __m128i vecBytes = _mm_loadu_si128(pVectors + i);
+    __m128i vecHits = _mm_or_si128(_mm_cmpeq_epi8(vecBytes, _mm_setzero_si128()),
+                                   rangeHitsOf16<nRanges>(vecBytes, vecBiases, vecLimits));
+    nHits |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(vecHits))} << (16 * i);
   }
-  nHits &= ~uint64_t{0} << nFrom;
   if (finder.bExact_) return nHits;
-  uint64_t nZeros = 0;
-  for (int i = 0; i < 4; ++i) nZeros |= uint64_t{zerosOf16(vecBytes[i])} << (16 * i);
-  if (nZeros != 0) nHits &= nZeros ^ (nZeros - 1);
   uint64_t nExact = 0;
   for (uint64_t nLeft = nHits; nLeft != 0; nLeft &= nLeft - 1) {
     unsigned nAt = static_cast<unsigned>(__builtin_ctzll(nLeft));
-    if (finder.holds(static_cast<unsigned char>(pBlock[nAt]))) nExact |= uint64_t{1} << nAt;
+    unsigned char nByte = static_cast<unsigned char>(pBlock[nAt]);
+    if (finder.holds(nByte)) nExact |= uint64_t{1} << nAt;
+    if (nByte == 0) break;
   }
   return nExact;
 }
@@ -130,8 +131,11 @@ ByteFinder::ByteFinder(const ByteBits& setBytes) : set_(setBytes) {
   coverWithAtMost(vecRanges, kMaxRanges);
   nRanges_ = static_cast<int>(vecRanges.size());
   for (int i = 0; i < nRanges_; ++i) {
-    std::memset(lows_[i], static_cast<int>(vecRanges[i].nLow), 16);
-    std::memset(widths_[i], static_cast<int>(vecRanges[i].nHigh - vecRanges[i].nLow), 16);
+    // b - low + 0x80 runs from -128 up to -128 + width, as a signed byte,
+    // exactly for the bytes of the range; one signed compare then tests it.
+    unsigned nWidth = vecRanges[i].nHigh - vecRanges[i].nLow;
+    std::memset(biases_[i], static_cast<int>((0x80 - vecRanges[i].nLow) & 0xFF), 16);
+    std::memset(limits_[i], static_cast<int>((0x81 + nWidth) & 0xFF), 16);
   }
 #if MORVANE_HAVE_SSE2
   static const HitsFunction kByRanges[kMaxRanges + 1] = {
@@ -144,9 +148,9 @@ ByteFinder::ByteFinder(const ByteBits& setBytes) : set_(setBytes) {
 }
 
 // Stops at the terminator: nothing after it belongs to the text.
-uint64_t ByteFinder::hitsByBytes(const ByteFinder& finder, const char* pBlock, unsigned nFrom) {
+uint64_t ByteFinder::hitsByBytes(const ByteFinder& finder, const char* pBlock) {
   uint64_t nHits = 0;
-  for (unsigned i = nFrom; i < static_cast<unsigned>(kBlock); ++i) {
+  for (unsigned i = 0; i < static_cast<unsigned>(kBlock); ++i) {
     unsigned char nByte = static_cast<unsigned char>(pBlock[i]);
     if (finder.holds(nByte)) nHits |= uint64_t{1} << i;
     if (nByte == 0) break;

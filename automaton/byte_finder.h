@@ -7,16 +7,17 @@
 // branch at the end; testing sixteen at once with vector compares costs a
 // few instructions per block. A set is prepared once, when a pattern is
 // compiled, as at most kMaxRanges ranges of byte values: a range test is a
-// subtraction and an unsigned comparison per block, and the sets patterns
+// an addition and a signed comparison per sixteen bytes, and the sets patterns
 // begin with (a letter in either case, a digit, a handful of letters) are a
 // few ranges each. A set of more ranges is covered by fewer, wider ones, and
 // every byte the wide ranges find is then checked against the exact set, so
 // the answer is always exact.
 //
 // The terminator 0 always belongs to the set: a search never runs past the
-// end of its text. The vector path reads whole aligned blocks, which may
-// hold bytes after the terminator but never cross into another page, so it
-// can never fault; those bytes are masked off and never decide anything.
+// end of its text. The vector path reads whole blocks, which may hold bytes
+// after the terminator; a block that would reach into the next page of
+// memory is tested byte by byte instead, so a read never faults, and the
+// bytes after the terminator are masked off and never decide anything.
 //
 // SSE2 is part of every x86-64 processor, so that path needs no check at run
 // time and is what the Windows build takes as well. Other processors take a
@@ -26,13 +27,14 @@
 #ifndef MORVANE_AUTOMATON_BYTE_FINDER_H_
 #define MORVANE_AUTOMATON_BYTE_FINDER_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "automaton/byte_bits.h"
 
 class ByteFinder {
  public:
-  // A block is one aligned cache line: it never crosses a page.
+  // Bytes tested at once: names mostly end within one block.
   static const int kBlock = 64;
   static const int kMaxRanges = 4;
 
@@ -42,17 +44,15 @@ class ByteFinder {
 
   bool holds(unsigned char nByte) const { return set_.test(nByte); }
 
-  // The members of the set among the bytes of the aligned block at pBlock,
-  // from offset nFrom (0 to 63) up to and including the first terminator:
-  // bit i for the byte at pBlock + i. Bytes before nFrom are not read by
-  // the byte loop and count as no member on either path.
-  uint64_t blockHits(const char* pBlock, unsigned nFrom) const {
-    return pfnBlockHits_(*this, pBlock, nFrom);
-  }
+  // The members of the set among the kBlock bytes from pBlock: bit i for
+  // the byte at pBlock + i. The first terminator is always among them; the
+  // bits after it say nothing, and the bytes behind them are not the text's
+  // (a caller that reads the bytes of hits stops at the terminator).
+  uint64_t blockHits(const char* pBlock) const { return pfnBlockHits_(*this, pBlock); }
 
  private:
-  using HitsFunction = uint64_t (*)(const ByteFinder&, const char*, unsigned);
-  static uint64_t hitsByBytes(const ByteFinder& finder, const char* pBlock, unsigned nFrom);
+  using HitsFunction = uint64_t (*)(const ByteFinder&, const char*);
+  static uint64_t hitsByBytes(const ByteFinder& finder, const char* pBlock);
 
   ByteBits set_;  // the exact set, 0 included
   int nRanges_ = 0;
@@ -60,49 +60,54 @@ class ByteFinder {
   // The vector test for this number of ranges, or the byte loop when the
   // vector path was off as the finder was made.
   HitsFunction pfnBlockHits_;
-  // Each range [low, low + width] as sixteen copies of low and of width, the
-  // form a block compare takes them in.
-  alignas(16) uint8_t lows_[kMaxRanges][16] = {};
-  alignas(16) uint8_t widths_[kMaxRanges][16] = {};
+  // Each range [low, low + width] as sixteen copies of a bias and a limit,
+  // the form a block compare takes them in (see byte_finder.cpp).
+  alignas(16) uint8_t biases_[kMaxRanges][16] = {};
+  alignas(16) uint8_t limits_[kMaxRanges][16] = {};
 
   template <int nRanges>
-  friend uint64_t vectorBlockHits(const ByteFinder& finder, const char* pBlock, unsigned nFrom);
+  friend uint64_t vectorBlockHits(const ByteFinder& finder, const char* pBlock);
 };
 
-// The members of a ByteFinder's set through a text, in order. It keeps the
-// hits of the block it last read, so a search that restarts one byte after
-// a failed attempt takes the next hit from them instead of testing bytes
-// again. Positions asked for never go backwards.
+// Lets every hit of a block stand; reads no byte.
+struct KeepEveryHit {
+  uint64_t operator()(const char*, uint64_t nHits) const { return nHits; }
+};
+
+// The members of a ByteFinder's set through a text, in order, as far as
+// Keep lets them stand: Keep(pBlock, nHits) returns the hits of a block
+// that are worth stopping at, the terminator's always among them; it must
+// not read the bytes of hits after the first terminator. It keeps
+// the hits of the block it last read, so a search that restarts one byte
+// after a failed attempt takes the next hit from them instead of testing
+// bytes again. Positions asked for never go backwards.
+template <typename Keep = KeepEveryHit>
 class ByteHits {
  public:
-  ByteHits(const ByteFinder& finder, const char* pText)
-      : finder_(finder), pBlock_(alignedBlockOf(pText)),
-        nHits_(finder.blockHits(pBlock_, offsetIn(pBlock_, pText))) {}
+  ByteHits(const ByteFinder& finder, const char* pText, Keep keep = Keep())
+      : finder_(finder), keep_(keep), pBlock_(pText), nHits_(hitsAt(pText)) {}
 
   // The first member at or after pText, the terminator at the latest.
   const char* firstFrom(const char* pText) {
-    if (pText - pBlock_ >= ByteFinder::kBlock) {
-      pBlock_ = alignedBlockOf(pText);
-      nHits_ = finder_.blockHits(pBlock_, offsetIn(pBlock_, pText));
+    size_t nOffset = static_cast<size_t>(pText - pBlock_);
+    if (nOffset >= static_cast<size_t>(ByteFinder::kBlock)) {
+      pBlock_ = pText;
+      nHits_ = hitsAt(pText);
     } else {
-      nHits_ &= ~uint64_t{0} << offsetIn(pBlock_, pText);
+      nHits_ &= ~uint64_t{0} << nOffset;
     }
     while (nHits_ == 0) {
       pBlock_ += ByteFinder::kBlock;
-      nHits_ = finder_.blockHits(pBlock_, 0);
+      nHits_ = hitsAt(pBlock_);
     }
     return pBlock_ + __builtin_ctzll(nHits_);
   }
 
  private:
-  static const char* alignedBlockOf(const char* pText) {
-    return pText - (reinterpret_cast<uintptr_t>(pText) & (ByteFinder::kBlock - 1));
-  }
-  static unsigned offsetIn(const char* pBlock, const char* pText) {
-    return static_cast<unsigned>(pText - pBlock);
-  }
+  uint64_t hitsAt(const char* pBlock) const { return keep_(pBlock, finder_.blockHits(pBlock)); }
 
   const ByteFinder& finder_;
+  Keep keep_;
   const char* pBlock_;
   uint64_t nHits_;
 };

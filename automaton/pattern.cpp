@@ -6,6 +6,7 @@
 // are complete; a failed compile leaves the pattern exactly as it was.
 #include "automaton/pattern.h"
 
+#include "automaton/set_sequence.h"
 #include "automaton/state_table.h"
 #include "pattern/mora_exception.h"
 
@@ -23,16 +24,74 @@ PatternScanner::~PatternScanner() { destroyTables(startTable); }
 PatternError PatternScanner::compile(const std::string& text) {
   PatternError defErr;
   try {
-    StateTable* pNewStart = compiler.compile(text);
-    destroyTables(startTable);
-    startTable = pNewStart;
-    summarise();
+    installTables(compiler.compile(text));
+    onDemand_ = false;
+    factors_ = factorsOfTables(startTable);
+    factorSearch_ = FactorSearch(factors_);
   } catch (MORA_Exception e) {
     defErr.location = 2;
     defErr.message = e.message;
     defErr.position = e.position;
   }
   return defErr;
+}
+
+// The new tables replace the old ones only once they are complete.
+void PatternScanner::installTables(StateTable* pNewStart) {
+  destroyTables(startTable);
+  startTable = pNewStart;
+  tablesReleased_ = false;
+  summarise();
+}
+
+// A run of single-byte sets cannot fail to compile, and its summary and
+// words come from the sets themselves. Anything else is compiled in full,
+// since only the whole construction can tell whether it succeeds, and its
+// tables are then dropped.
+PatternError PatternScanner::compileOnDemand(const std::string& text) {
+  std::vector<CharSet> vecSets;
+  if (!readSetSequence(text, vecSets)) {
+    PatternError defErr = compile(text);
+    if (defErr.location != 0) return defErr;
+    onDemand_ = true;
+    demandSetSequence_.clear();
+    demandNfaStart_ = compiler.lastParsed();
+    releaseTables();
+    return defErr;
+  }
+  destroyTables(startTable);
+  startTable = endTable;
+  summarisedStart_ = nullptr;
+  summary_ = summariseSetSequence(vecSets);
+  factors_ = factorsOfSetSequence(vecSets);
+  factorSearch_ = FactorSearch(factors_);
+  onDemand_ = true;
+  tablesReleased_ = true;
+  demandSetSequence_ = text;
+  demandNfaStart_ = nullptr;
+  return PatternError();
+}
+
+void PatternScanner::releaseTables() {
+  if (!onDemand_ || tablesReleased_) return;
+  destroyTables(startTable);
+  startTable = endTable;
+  summarisedStart_ = nullptr;
+  tablesReleased_ = true;
+}
+
+// The summary's bytes hold for the rebuilt tables as they did for the first
+// ones; only its pointers into the graph are worked out again.
+void PatternScanner::buildReleasedTables() {
+  if (demandNfaStart_ != nullptr) {
+    installTables(compiler.rebuild(demandNfaStart_));
+    return;
+  }
+  std::vector<CharSet> vecSets;
+  readSetSequence(demandSetSequence_, vecSets);
+  startTable = buildSetSequenceTables(vecSets);
+  tablesReleased_ = false;
+  summarisedStart_ = startTable;  // a chain has no looping table
 }
 
 // The parser sees name + "=" + expression; an error at or beyond the

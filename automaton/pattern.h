@@ -26,9 +26,12 @@
 #include <list>
 #include <string>
 
+#include "automaton/factor_search.h"
+#include "automaton/literal_factors.h"
 #include "automaton/pattern_compiler.h"
 #include "automaton/table_summary.h"
 
+struct NfaState;
 struct StateTable;
 
 // The outcome of compile and define. location 0: no error; 1: the error lies
@@ -64,6 +67,23 @@ class PatternScanner {
   void undefine(const std::string& name);
   void listNames(std::list<std::string>& out);
 
+  // Compiles like compile, with the same result and the same answers
+  // afterwards, for an owner of many patterns that scans only a few of
+  // them: the tables are not kept once the compile has learnt what
+  // mayMatch and literalFactors need (a run of single-byte sets never
+  // builds them at all), and the first scan builds them again.
+  PatternError compileOnDemand(const std::string& text);
+  // Whether the tables are built now. A pattern compiled on demand holds
+  // them from its first scan until releaseTables.
+  bool holdsTables() const { return !tablesReleased_; }
+  // Drops the tables of a pattern compiled on demand, to be built again by
+  // the next scan; any other pattern keeps its tables.
+  void releaseTables();
+
+  // Words with which every match begins, as the last successful compile
+  // found them (see literal_factors.h); unknown before any.
+  const LiteralFactors& literalFactors() const { return factors_; }
+
   // The longest match beginning exactly at *pCur. On return *pCur is where
   // the walk ended (the end of the match on success), *nMatchLen the bytes
   // walked from the start, *bEosFound whether *pCur is on the end byte.
@@ -80,7 +100,7 @@ class PatternScanner {
   // says nothing; the text must then be scanned.
   // Inline: the tool asks it of every rule for every name.
   bool mayMatch(const TextBytes& textBytes) const {
-    return !summaryHolds() || summary_.admits(textBytes.bytes());
+    return !(summaryHolds() || tablesReleased_) || summary_.admits(textBytes.bytes());
   }
 
  protected:
@@ -97,6 +117,7 @@ class PatternScanner {
 
  private:
   bool finishScan(bool bMatched, const char** pCur, int* nMatchLen, bool* bEosFound);
+  bool searchStartBytes(const char** ppAttempt, const char** ppEnd) const;
 
   // What compile worked out about the tables it installed (see
   // table_summary.h). It holds only while startTable is still the table it
@@ -106,6 +127,20 @@ class PatternScanner {
   bool summaryHolds() const { return summarisedStart_ == startTable; }
   const StateTable* summarisedStart_ = nullptr;
   TableSummary summary_;
+  LiteralFactors factors_;
+  // The search for those words that lets findNext begin near them; it
+  // holds while the summary does.
+  FactorSearch factorSearch_;
+
+  // What a pattern compiled on demand builds its tables from: the pattern
+  // text of a run of single-byte sets, or the automaton its compile parsed
+  // (owned by the parser, which keeps every automaton it ever made).
+  void installTables(StateTable* pNewStart);
+  void buildReleasedTables();
+  bool onDemand_ = false;
+  bool tablesReleased_ = false;
+  std::string demandSetSequence_;
+  const NfaState* demandNfaStart_ = nullptr;
 };
 
 class Pattern : public PatternScanner {

@@ -2,6 +2,7 @@
 #include "automaton/pattern_compiler.h"
 
 #include "automaton/dfa_table.h"
+#include "automaton/set_sequence.h"
 #include "automaton/state_table.h"
 #include "automaton/table_builder.h"
 #include "pattern/mora_exception.h"
@@ -20,14 +21,26 @@ PatternCompiler::~PatternCompiler() { delete parser; }
 // size bound fails like a syntax error, at position 0, so that the caller
 // keeps its previous tables instead of the process running out of memory.
 StateTable* PatternCompiler::compile(const std::string& text) {
+  std::vector<CharSet> vecSets;
+  if (readSetSequence(text, vecSets)) {
+    StateTable* pStart = buildSetSequenceTables(vecSets);
+    lastParsed_ = nullptr;
+    return pStart;
+  }
   NfaState* pNfaStart = parser->parse(text);
   try {
-    DfaTable table(pNfaStart);
-    TableBuilder ndfaToDfa(table, parser->excludedByte);
-    return ndfaToDfa.build();
+    StateTable* pStart = rebuild(pNfaStart);
+    lastParsed_ = pNfaStart;
+    return pStart;
   } catch (DfaTooComplex) {
     throw MORA_Exception(text.c_str(), text.c_str(), kTooComplex);
   }
+}
+
+StateTable* PatternCompiler::rebuild(const NfaState* pNfaStart) const {
+  DfaTable table(pNfaStart);
+  TableBuilder ndfaToDfa(table, parser->excludedByte);
+  return ndfaToDfa.build();
 }
 
 void PatternCompiler::define(const std::string& name, const std::string& expression, int tag) {

@@ -14,6 +14,7 @@
 #include <string>
 
 class PatternParser;
+struct NfaState;
 struct StateTable;
 
 class PatternCompiler {
@@ -27,8 +28,17 @@ class PatternCompiler {
   // Returns the start table of a new graph that the caller owns. Throws
   // MORA_Exception for an invalid text, and also ("pattern too complex",
   // position 0) when the deterministic automaton would grow past the bound
-  // in dfa_table.h.
+  // in dfa_table.h. A run of single-byte sets takes the direct road of
+  // set_sequence.h to the same tables; any other text is parsed, and its
+  // automaton's start is then lastParsed().
   StateTable* compile(const std::string& text);
+
+  // The automaton of the last text that compile parsed, or null.
+  const NfaState* lastParsed() const { return lastParsed_; }
+
+  // A new graph for an automaton this compiler parsed and built before:
+  // the same tables as that build.
+  StateTable* rebuild(const NfaState* pNfaStart) const;
 
   // Defines name as expression; the accepting states of the definition
   // carry tag. Throws MORA_Exception, with the position counted in the text
@@ -41,6 +51,9 @@ class PatternCompiler {
   void listNames(std::list<std::string>& out) const;
 
   PatternParser* parser;  // owned
+
+ private:
+  const NfaState* lastParsed_ = nullptr;
 };
 
 #endif  // MORVANE_AUTOMATON_PATTERN_COMPILER_H_

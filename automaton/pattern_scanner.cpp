@@ -79,6 +79,24 @@ struct SkipByTable {
   }
 };
 
+// Of the start bytes a block holds, those where an attempt can get past its
+// second byte (see TableSummary::pairViable), up to the terminator. The
+// second byte of a hit before the terminator is inside the text, if maybe in
+// the next block.
+struct KeepViablePairs {
+  const TableSummary* pSummary;
+  uint64_t operator()(const char* pBlock, uint64_t nHits) const {
+    uint64_t nKept = 0;
+    for (uint64_t nLeft = nHits; nLeft != 0; nLeft &= nLeft - 1) {
+      unsigned nAt = static_cast<unsigned>(__builtin_ctzll(nLeft));
+      const unsigned char* pByte = reinterpret_cast<const unsigned char*>(pBlock) + nAt;
+      if (*pByte == 0) return nKept | uint64_t{1} << nAt;
+      nKept |= uint64_t{pSummary->pairViable(pByte[0], pByte[1])} << nAt;
+    }
+    return nKept;
+  }
+};
+
 struct SkipNothing {
   const char* firstFrom(const char* pText) const { return pText; }
 };
@@ -90,19 +108,45 @@ struct SkipNothing {
 // made with another end byte never restarts past a text's terminator.
 // *ppAttempt is where the search begins and, on return, where its last
 // attempt began; *ppEnd where that attempt ended.
-template <typename Skip>
+// Restart(p) gives where to go on after a failed attempt, p being one byte
+// after its start; it may move on to a later position from which the search
+// has the same outcome.
+struct RestartNextByte {
+  const char* operator()(const char* pText) const { return pText; }
+};
+
+template <typename Skip, typename Restart = RestartNextByte>
 inline bool searchFrom(const StateTable* pStart, const StateTable* pLooping, char eos, Skip& skip,
-                       const char** ppAttempt, const char** ppEnd) {
+                       const char** ppAttempt, const char** ppEnd, Restart restart = Restart()) {
   const char* pAttempt = *ppAttempt;
   bool bMatched = false;
   for (;;) {
     pAttempt = skip.firstFrom(pAttempt);
     bMatched = walkFrom(pStart, pLooping, pAttempt, ppEnd);
     if (bMatched || **ppEnd == eos || **ppEnd == '\0') break;
-    ++pAttempt;
+    pAttempt = restart(pAttempt + 1);
   }
   *ppAttempt = pAttempt;
   return bMatched;
+}
+
+// Where a search from pFrom may begin instead, with the same outcome, when
+// every match begins with one of the words of search and an attempt that
+// cannot match reads at most nLongest bytes before it fails (see
+// TableSummary::nLongestFailingWalk), for a text that ends at its first
+// byte 0. Let f be the first position where a word stands, and e the end of
+// the text. An attempt before f cannot match; one before e - nLongest then
+// fails before it reaches the end, so the search would pass it and restart
+// one byte later, exactly as if it had never been made. The search may
+// therefore begin at min(f, e - nLongest), and at pFrom if that is later.
+// e is looked for only as far as f + nLongest.
+inline const char* startNearWords(const FactorSearch& search, int nLongest, const char* pFrom) {
+  const char* pWord = search.find(pFrom);
+  const char* pEnd = pWord;
+  for (int n = 0; n < nLongest && *pEnd != '\0'; ++n) ++pEnd;
+  if (*pEnd != '\0') return pWord;  // e - nLongest lies beyond f
+  const char* pLastFailure = pEnd - pFrom > nLongest ? pEnd - nLongest : pFrom;
+  return pWord < pLastFailure ? pWord : pLastFailure;
 }
 
 }  // namespace
@@ -116,6 +160,7 @@ bool PatternScanner::longestMatch() {
 }
 
 bool PatternScanner::matchAt(const char** pCur, int* nMatchLen, bool* bEosFound) {
+  if (tablesReleased_) buildReleasedTables();
   setText(*pCur);
   bool bMatched = longestMatch();
   return finishScan(bMatched, pCur, nMatchLen, bEosFound);
@@ -123,6 +168,7 @@ bool PatternScanner::matchAt(const char** pCur, int* nMatchLen, bool* bEosFound)
 
 // The search runs in locals and sets matchStart and cursor once, at the end.
 bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound) {
+  if (tablesReleased_) buildReleasedTables();
   const char* pAttempt = *pCur;
   const char* pEnd = *pCur;
   bool bMatched = false;
@@ -133,12 +179,35 @@ bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound
     SkipNothing skip;
     bMatched = searchFrom(startTable, summary_.loopingTable, eos, skip, &pAttempt, &pEnd);
   } else {
-    ByteHits skip(summary_.startFinder, pAttempt);
-    bMatched = searchFrom(startTable, summary_.loopingTable, eos, skip, &pAttempt, &pEnd);
+    bMatched = searchStartBytes(&pAttempt, &pEnd);
   }
   matchStart = pAttempt;
   cursor = pEnd;
   return finishScan(bMatched, pCur, nMatchLen, bEosFound);
+}
+
+// The search with the summary's start bytes, and its pairs where they rule
+// out any. Where every match begins with one of a few words, an attempt
+// that failed sends the search on to where the next word stands (see
+// startNearWords): the words are looked for only once attempts fail, since
+// a name without a start byte, or one matched by its first attempt, is
+// answered sooner without them.
+bool PatternScanner::searchStartBytes(const char** ppAttempt, const char** ppEnd) const {
+  auto searchWith = [&](auto& skip) {
+    if (eos == '\0' && factorSearch_.usable() && summary_.nLongestFailingWalk >= 0) {
+      auto restart = [this](const char* pText) {
+        return startNearWords(factorSearch_, summary_.nLongestFailingWalk, pText);
+      };
+      return searchFrom(startTable, summary_.loopingTable, eos, skip, ppAttempt, ppEnd, restart);
+    }
+    return searchFrom(startTable, summary_.loopingTable, eos, skip, ppAttempt, ppEnd);
+  };
+  if (summary_.bPairsRule) {
+    ByteHits<KeepViablePairs> skip(summary_.startFinder, *ppAttempt, KeepViablePairs{&summary_});
+    return searchWith(skip);
+  }
+  ByteHits<> skip(summary_.startFinder, *ppAttempt);
+  return searchWith(skip);
 }
 
 bool PatternScanner::finishScan(bool bMatched, const char** pCur, int* nMatchLen,

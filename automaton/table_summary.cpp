@@ -12,6 +12,7 @@
 // byte leads there.
 #include "automaton/table_summary.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <set>
@@ -89,18 +90,24 @@ std::vector<Successor> successorsOf(const StateTable* pTable,
 
 CharSet everyByte() { return CharSet().complemented(); }
 
-// Req(T) for every table of vecTables (in post-order), returned for the last.
-CharSet requiredBytes(const std::vector<const StateTable*>& vecTables) {
+// The successors of every table of vecTables that is not accepting; an
+// accepting table's list stays empty (nothing below needs it).
+std::vector<std::vector<Successor>> successorLists(const std::vector<const StateTable*>& vecTables) {
   std::map<const StateTable*, size_t> mapIndex;
   for (size_t i = 0; i < vecTables.size(); ++i) mapIndex[vecTables[i]] = i;
   std::vector<std::vector<Successor>> vecSuccessors(vecTables.size());
+  for (size_t i = 0; i < vecTables.size(); ++i) {
+    if (!vecTables[i]->accepting) vecSuccessors[i] = successorsOf(vecTables[i], mapIndex);
+  }
+  return vecSuccessors;
+}
+
+// Req(T) for every table of vecTables (in post-order), returned for the last.
+CharSet requiredBytes(const std::vector<const StateTable*>& vecTables,
+                      const std::vector<std::vector<Successor>>& vecSuccessors) {
   std::vector<CharSet> vecRequired(vecTables.size(), everyByte());
   for (size_t i = 0; i < vecTables.size(); ++i) {
-    if (vecTables[i]->accepting) {
-      vecRequired[i] = CharSet();
-    } else {
-      vecSuccessors[i] = successorsOf(vecTables[i], mapIndex);
-    }
+    if (vecTables[i]->accepting) vecRequired[i] = CharSet();
   }
   for (bool bChanged = true; bChanged;) {
     bChanged = false;
@@ -121,21 +128,88 @@ CharSet requiredBytes(const std::vector<const StateTable*>& vecTables) {
   return vecRequired.back();
 }
 
+// The most bytes a walk from the last table of vecTables (the start) can
+// consume while every table it enters is neither a stop table nor
+// accepting; -1 when a cycle of such tables makes it unbounded. Depth first
+// with an explicit stack, since a chain of tables is as long as its pattern.
+int longestFailingWalk(const std::vector<const StateTable*>& vecTables,
+                       const std::vector<std::vector<Successor>>& vecSuccessors) {
+  enum : int { kUnseen = -2, kOnStack = -3 };
+  std::vector<int> vecLongest(vecTables.size(), kUnseen);
+  struct Frame {
+    size_t nTable;
+    size_t nNext;  // the next successor to look at
+  };
+  std::vector<Frame> vecStack{Frame{vecTables.size() - 1, 0}};
+  vecLongest.back() = kOnStack;
+  while (!vecStack.empty()) {
+    Frame& frame = vecStack.back();
+    const std::vector<Successor>& vecNext = vecSuccessors[frame.nTable];
+    if (frame.nNext == vecNext.size()) {
+      int nLongest = 0;
+      for (const Successor& successor : vecNext) {
+        if (!vecTables[successor.nTable]->accepting) {
+          nLongest = std::max(nLongest, vecLongest[successor.nTable] + 1);
+        }
+      }
+      vecLongest[frame.nTable] = nLongest;
+      vecStack.pop_back();
+      continue;
+    }
+    size_t nNext = vecNext[frame.nNext++].nTable;
+    if (vecTables[nNext]->accepting) continue;
+    if (vecLongest[nNext] == kOnStack) return -1;
+    if (vecLongest[nNext] == kUnseen) {
+      vecLongest[nNext] = kOnStack;
+      vecStack.push_back(Frame{nNext, 0});
+    }
+  }
+  return vecLongest.back();
+}
+
+// The second bytes an attempt can go on with, for each first byte that
+// leads into a table that is neither a stop table nor accepting; the
+// other first bytes keep row 0.
+void recordFollowers(const StateTable* pStart, TableSummary& summary) {
+  for (unsigned nFirst = 1; nFirst < 256; ++nFirst) {
+    const StateTable* pNext = pStart->entries[nFirst];
+    if (pNext == deadTable || pNext->stop || pNext->accepting) continue;
+    ByteBits setFollowers;
+    for (unsigned nByte = 0; nByte < 256; ++nByte) {
+      if (pNext->entries[nByte] != deadTable) setFollowers.set(nByte);
+    }
+    summary.setFollowers(nFirst, setFollowers);
+  }
+}
+
 }  // namespace
+
+void TableSummary::setFollowers(unsigned nFirst, const ByteBits& setFollowers) {
+  if (pairRows.empty()) pairRows.push_back(everyByteBits());
+  size_t nRow = 0;
+  while (nRow < pairRows.size() && !(pairRows[nRow] == setFollowers)) ++nRow;
+  if (nRow == pairRows.size()) pairRows.push_back(setFollowers);
+  pairRowOf[nFirst] = static_cast<uint8_t>(nRow);
+  bPairsRule = bPairsRule || nRow != 0;
+}
+
+void TableSummary::prepareSkip(bool bStartAccepts) {
+  if (pairRows.empty()) pairRows.push_back(everyByteBits());
+  bEveryByteStarts = bStartAccepts;
+  if (bStartAccepts) {
+    for (unsigned nByte = 0; nByte < 256; ++nByte) startBytes.set(nByte);
+  } else {
+    startFinder = ByteFinder(startBytes);
+  }
+}
 
 TableSummary summariseTables(const StateTable* pStart) {
   TableSummary summary;
-  summary.skipByte = 0;
   for (unsigned nByte = 1; nByte < 256; ++nByte) {
-    if (pStart->entries[nByte] == deadTable) continue;
-    summary.startBytes.set(nByte);
-    summary.skipByte = summary.skipByte == 0 ? static_cast<int>(nByte) : -1;
+    if (pStart->entries[nByte] != deadTable) summary.startBytes.set(nByte);
   }
-  summary.startFinder = ByteFinder(summary.startBytes);
-  summary.bEveryByteStarts = pStart->accepting;
-  if (pStart->accepting) {
-    for (unsigned nByte = 0; nByte < 256; ++nByte) summary.startBytes.set(nByte);
-  }
+  summary.prepareSkip(pStart->accepting);
+  if (!pStart->accepting) recordFollowers(pStart, summary);
   if (pStart->stop) return summary;
 
   std::vector<const StateTable*> vecTables = postOrder(pStart);
@@ -146,7 +220,9 @@ TableSummary summariseTables(const StateTable* pStart) {
     }
   }
   if (!pStart->accepting) {
-    CharSet setRequired = requiredBytes(vecTables);
+    std::vector<std::vector<Successor>> vecSuccessors = successorLists(vecTables);
+    summary.nLongestFailingWalk = longestFailingWalk(vecTables, vecSuccessors);
+    CharSet setRequired = requiredBytes(vecTables, vecSuccessors);
     for (unsigned nByte = 0; nByte < 256; ++nByte) {
       if (setRequired.test(nByte)) summary.requiredBytes.set(nByte);
     }

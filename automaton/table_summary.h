@@ -20,6 +20,7 @@
 #define MORVANE_AUTOMATON_TABLE_SUMMARY_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "automaton/byte_bits.h"
 #include "automaton/byte_finder.h"
@@ -27,9 +28,6 @@
 struct StateTable;
 
 struct TableSummary {
-  // The one byte other than 0 that can begin a match; 0 when no byte but 0
-  // can; -1 when several can (the skip then reads the start table).
-  int skipByte = -1;
   // An accepting table to which every byte but 0 leads back, or null.
   const StateTable* loopingTable = nullptr;
   // Bytes at which a match can begin. Every byte when the start table
@@ -39,6 +37,39 @@ struct TableSummary {
   // match, and nothing is then skipped.
   ByteFinder startFinder;
   bool bEveryByteStarts = false;
+
+  // Prepares startFinder from startBytes (the bytes other than 0 whose
+  // start entry is not deadTable); with an accepting start table every byte
+  // can begin a match, and startBytes then holds them all.
+  void prepareSkip(bool bStartAccepts);
+
+  // The bytes with which an attempt can go on after its first byte. An
+  // attempt whose first byte leads into a table that is neither a stop
+  // table nor accepting, and whose second byte then leads into deadTable,
+  // fails on that second byte without matching and without reaching the
+  // end, so the search passes over it exactly as it passes over a byte that
+  // cannot begin a match. The rows are shared between first bytes; row 0
+  // lets every byte through, and so does every row when bPairsRule is false.
+  uint8_t pairRowOf[256] = {};
+  std::vector<ByteBits> pairRows;
+  bool bPairsRule = false;
+
+  // Records the bytes that may follow nFirst (0 among them: an attempt that
+  // reaches the end must be made).
+  void setFollowers(unsigned nFirst, const ByteBits& setFollowers);
+  // Whether an attempt beginning with these two bytes can match or reach
+  // the end; the caller reads nSecond only when nFirst is not 0.
+  bool pairViable(unsigned char nFirst, unsigned char nSecond) const {
+    return pairRows[pairRowOf[nFirst]].test(nSecond);
+  }
+
+  // The most bytes an attempt can read without matching and without
+  // failing: a walk that enters neither a stop table nor an accepting one.
+  // An attempt that cannot match and begins more than this many bytes
+  // before the end of a text fails before reaching it. -1 when there is no
+  // such bound (a cycle of tables that are not accepting, as in "a.*b").
+  int nLongestFailingWalk = -1;
+
   // Bytes every successful walk consumes, whatever its course; none when
   // the start table accepts.
   ByteBits requiredBytes;

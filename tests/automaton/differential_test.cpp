@@ -61,13 +61,23 @@ class Generator {
     return nfa.at(0);
   }
 
+  // A fifth of the patterns are plain runs of sets, which compile takes a
+  // road of its own for.
   std::string pattern(int nDepth = 0) {
+    if (nDepth == 0 && chance(20)) return plainRun();
     std::string strText = sequence(nDepth);
     while (nDepth < 3 && chance(20)) strText += "|" + sequence(nDepth);
     return strText;
   }
 
  private:
+  std::string plainRun() {
+    static const char* const kSets[] = {"a", "b", "A", ".", "[ab]", "[^a]", "\\xE9", "[]", "\\0"};
+    std::string strText;
+    for (unsigned n = 1 + below(4); n > 0; --n) strText += kSets[below(chance(5) ? 9 : 7)];
+    return strText;
+  }
+
   std::string sequence(int nDepth) {
     std::string strText = element(nDepth);
     while (chance(45)) strText += element(nDepth);
@@ -102,10 +112,28 @@ const long kDefaultPairs = std::getenv("MORVANE_SANITIZED") != nullptr ? 20000 :
 const long kPairsPerTest = settingFromEnvironment("MORVANE_DIFFERENTIAL_PAIRS", kDefaultPairs) / 2;
 const uint32_t kSeed = static_cast<uint32_t>(settingFromEnvironment("MORVANE_DIFFERENTIAL_SEED", 5));
 
+// Every match must begin with one of the pattern's words (literal_factors.h).
+bool beginsWithFactor(const LiteralFactors& factors, const std::string& strText) {
+  if (!factors.bKnown) return true;
+  for (const std::string& strWord : factors.strings) {
+    if (strWord.size() > strText.size()) continue;
+    size_t i = 0;
+    while (i < strWord.size() &&
+           strWord[i] == static_cast<char>(factors.bCaseFolded
+                                               ? foldCase(static_cast<unsigned char>(strText[i]))
+                                               : strText[i])) {
+      ++i;
+    }
+    if (i == strWord.size()) return true;
+  }
+  return false;
+}
+
 // Compares findNext from the start, findNext resumed after the first
 // result, and matchAt at a random offset.
 void compareScans(PatternScanner& scanner, const NfaReference& reference, Generator& gen,
-                  const std::string& strWhat, long* pnDisagreements) {
+                  const std::string& strWhat, long* pnDisagreements,
+                  const LiteralFactors* pFactors = nullptr) {
   for (long n = 0; n < kNamesPerPattern; ++n) {
     std::string strName = gen.name();
     const char* pText = strName.c_str();
@@ -123,6 +151,11 @@ void compareScans(PatternScanner& scanner, const NfaReference& reference, Genera
       result.bMatched = i < 2 ? scanner.findNext(&pCur, &result.nMatchLen, &result.bEosFound)
                               : scanner.matchAt(&pCur, &result.nMatchLen, &result.bEosFound);
       result.nCur = pCur - pText;
+    }
+    if (expected[0].bMatched &&
+        !beginsWithFactor(pFactors == nullptr ? LiteralFactors() : *pFactors,
+                          strName.substr(expected[0].nCur - expected[0].nMatchLen))) {
+      ADD_FAILURE() << strWhat << " name \"" << strName << "\": the match begins with no word";
     }
     for (int i = 0; i < 3; ++i) {
       if (actual[i] == expected[i]) continue;
@@ -173,12 +206,18 @@ TEST(Differential, CompiledPatternsAgreeWithNfaSimulationOnRandomTexts) {
   for (long nDone = 0; nDone < kPairsPerTest; nDone += kNamesPerPattern) {
     std::string strPattern = gen.pattern();
     Pattern pattern(0);
-    PatternError error = pattern.compile(strPattern);
+    // Half are compiled on demand, and drop their tables between two names.
+    bool bOnDemand = gen.chance(50);
+    PatternError error = bOnDemand ? pattern.compileOnDemand(strPattern) : pattern.compile(strPattern);
     ASSERT_EQ(error.location, 0) << "generated \"" << strPattern << "\": " << error.message;
     const NfaState* pStart = parser.parse(strPattern);
-    compareScans(pattern, NfaReference(pStart), gen,
-                 "seed " + std::to_string(kSeed) + " pattern \"" + strPattern + "\"",
-                 &nDisagreements);
+    std::string strWhat = "seed " + std::to_string(kSeed) + (bOnDemand ? " on demand" : "") +
+                          " pattern \"" + strPattern + "\"";
+    for (int nRound = 0; nRound < 2; ++nRound) {
+      compareScans(pattern, NfaReference(pStart), gen, strWhat, &nDisagreements,
+                   &pattern.literalFactors());
+      pattern.releaseTables();
+    }
   }
   EXPECT_EQ(nDisagreements, 0);
 }

@@ -105,7 +105,8 @@ TEST(MayMatch, SaysNothingAboutTablesPutInPlaceAfterCompile) {
 
 // Random small patterns and texts: whenever mayMatch says false, findNext
 // from the first byte fails. The rejections are counted so that the check
-// cannot pass by never rejecting.
+// cannot pass by never rejecting. A pattern compiled on demand, whose
+// summary may come from its sets rather than its tables, says the same.
 TEST(MayMatch, NeverRejectsATextThatMatches) {
   std::mt19937 rng(11);
   auto below = [&rng](unsigned nBound) { return static_cast<unsigned>(rng() % nBound); };
@@ -120,11 +121,15 @@ TEST(MayMatch, NeverRejectsATextThatMatches) {
       if (below(6) == 0) strPattern += "|";
     }
     if (strPattern.back() == '|') strPattern += "c";
-    Pattern pattern(0);
+    Pattern pattern(0), onDemand(0);
     ASSERT_EQ(pattern.compile(strPattern).location, 0) << strPattern;
+    ASSERT_EQ(onDemand.compileOnDemand(strPattern).location, 0) << strPattern;
     for (int nText = 0; nText < 10; ++nText) {
       std::string strText;
       for (unsigned n = below(8); n > 0; --n) strText += kBytes[below(sizeof kBytes - 1)];
+      EXPECT_EQ(onDemand.mayMatch(TextBytes(strText.c_str())),
+                pattern.mayMatch(TextBytes(strText.c_str())))
+          << "pattern \"" << strPattern << "\" text \"" << strText << "\"";
       if (pattern.mayMatch(TextBytes(strText.c_str()))) continue;
       ++nRejected;
       const char* pCur = strText.c_str();

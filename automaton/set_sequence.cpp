@@ -1,0 +1,115 @@
+// Direct layout of a run of single-byte sets; see set_sequence.h.
+//
+// A chain needs no subset construction: each set token becomes one NFA state
+// with a single transition, so every deterministic state is one position of
+// the chain. An empty set (such as "[]", or "\0" once byte 0 is removed)
+// leads nowhere: the chain ends at the table before it, which then has no
+// live entry, and no accepting table is ever reached.
+#include "automaton/set_sequence.h"
+
+#include <algorithm>
+
+#include "automaton/dfa_table.h"
+#include "automaton/state_table.h"
+#include "pattern/mora_exception.h"
+#include "pattern/pattern_lexer.h"
+
+bool readSetSequence(const std::string& text, std::vector<CharSet>& vecSets) {
+  vecSets.clear();
+  PatternLexer lexer;
+  lexer.setText(text.c_str());
+  try {
+    while (lexer.next() == TokSet) {
+      // The chain has one table per set and one more; past the bound the
+      // general road reports "pattern too complex" as it always has.
+      if (vecSets.size() + 1 >= kMaxDfaStates) return false;
+      CharSet set = lexer.tokenSet();
+      set.clear(0);
+      vecSets.push_back(set);
+    }
+  } catch (const MORA_Exception&) {
+    return false;  // the general road reports the error
+  }
+  return lexer.token() == TokEnd && !vecSets.empty();
+}
+
+namespace {
+
+// The number of sets a walk can pass: up to the first empty one.
+size_t liveLength(const std::vector<CharSet>& vecSets) {
+  size_t nLive = 0;
+  while (nLive < vecSets.size() && vecSets[nLive].any()) ++nLive;
+  return nLive;
+}
+
+void fillChainTable(StateTable* pTable, const CharSet& setNext, StateTable* pNext) {
+  for (unsigned nByte = 0; nByte < 256; ++nByte) {
+    pTable->entries[nByte] = setNext.test(nByte) ? pNext : deadTable;
+  }
+  pTable->entries[0] = endTable;
+}
+
+}  // namespace
+
+StateTable* buildSetSequenceTables(const std::vector<CharSet>& vecSets) {
+  size_t nLive = liveLength(vecSets);
+  bool bAccepts = nLive == vecSets.size();
+  std::vector<StateTable*> vecTables;
+  vecTables.reserve(nLive + 2);
+  try {
+    for (size_t i = 0; i <= nLive; ++i) vecTables.push_back(new StateTable(kNoTag, false));
+    if (bAccepts) vecTables.push_back(new StateTable(kNoTag, true));
+  } catch (...) {
+    for (StateTable* pTable : vecTables) delete pTable;
+    throw;
+  }
+  for (size_t i = 0; i < nLive; ++i) fillChainTable(vecTables[i], vecSets[i], vecTables[i + 1]);
+  StateTable* pLast = vecTables[nLive];
+  if (bAccepts) {
+    StateTable* pStop = vecTables.back();
+    pStop->accepting = true;
+    pLast->accepting = true;
+    for (StateTable*& pEntry : pLast->entries) pEntry = pStop;
+  } else {
+    fillChainTable(pLast, CharSet(), nullptr);
+  }
+  return vecTables.front();
+}
+
+// In a chain of two sets or more the first table is not accepting, and from
+// it only the second set (and the terminator) leads anywhere but deadTable.
+static void recordChainFollowers(const std::vector<CharSet>& vecSets, TableSummary& summary) {
+  ByteBits setFollowers;
+  setFollowers.set(0);
+  for (unsigned nByte = 1; nByte < 256; ++nByte) {
+    if (vecSets[1].test(nByte)) setFollowers.set(nByte);
+  }
+  for (unsigned nFirst = 1; nFirst < 256; ++nFirst) {
+    if (vecSets[0].test(nFirst)) summary.setFollowers(nFirst, setFollowers);
+  }
+}
+
+// Only one byte set leads on from each table, so a walk that matches passes
+// every set once: the bytes of the sets that hold a single byte are needed.
+TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets) {
+  TableSummary summary;
+  for (unsigned nByte = 1; nByte < 256; ++nByte) {
+    if (vecSets.front().test(nByte)) summary.startBytes.set(nByte);
+  }
+  summary.prepareSkip(false);
+  if (vecSets.size() > 1) recordChainFollowers(vecSets, summary);
+  // The tables after the start and before the accepting one (or the dead
+  // end) are the ones a walk can consume bytes in without matching.
+  summary.nLongestFailingWalk = static_cast<int>(std::min(liveLength(vecSets), vecSets.size() - 1));
+  if (liveLength(vecSets) < vecSets.size()) {
+    for (unsigned nByte = 0; nByte < 256; ++nByte) summary.requiredBytes.set(nByte);
+    return summary;
+  }
+  for (const CharSet& set : vecSets) {
+    if (set.count() != 1) continue;
+    for (unsigned nByte = 1; nByte < 256; ++nByte) {
+      if (set.test(nByte)) summary.requiredBytes.set(nByte);
+    }
+  }
+  return summary;
+}
