@@ -84,22 +84,26 @@ struct KeepEveryHit {
 template <typename Keep = KeepEveryHit>
 class ByteHits {
  public:
+  // Reads nothing yet: the first position asked for may begin a match.
   ByteHits(const ByteFinder& finder, const char* pText, Keep keep = Keep())
-      : finder_(finder), keep_(keep), pBlock_(pText), nHits_(hitsAt(pText)) {}
+      : finder_(finder), keep_(keep), pBlock_(pText), pBlockEnd_(pText), nHits_(0) {}
 
-  // The first member at or after pText, the terminator at the latest.
+  // The first member at or after pText, the terminator at the latest. The
+  // byte at pText is tried on its own first: a name often begins with the
+  // byte that begins its match, and then no block need be read.
   const char* firstFrom(const char* pText) {
-    size_t nOffset = static_cast<size_t>(pText - pBlock_);
-    if (nOffset >= static_cast<size_t>(ByteFinder::kBlock)) {
+    if (pText >= pBlockEnd_) {
+      if (keep_(pText, finder_.holds(static_cast<unsigned char>(*pText))) != 0) return pText;
       pBlock_ = pText;
       nHits_ = hitsAt(pText);
     } else {
-      nHits_ &= ~uint64_t{0} << nOffset;
+      nHits_ &= ~uint64_t{0} << (pText - pBlock_);
     }
     while (nHits_ == 0) {
       pBlock_ += ByteFinder::kBlock;
       nHits_ = hitsAt(pBlock_);
     }
+    pBlockEnd_ = pBlock_ + ByteFinder::kBlock;
     return pBlock_ + __builtin_ctzll(nHits_);
   }
 
@@ -109,6 +113,7 @@ class ByteHits {
   const ByteFinder& finder_;
   Keep keep_;
   const char* pBlock_;
+  const char* pBlockEnd_;  // nHits_ holds the block [pBlock_, pBlockEnd_)
   uint64_t nHits_;
 };
 

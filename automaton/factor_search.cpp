@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "automaton/byte_finder.h"
+
 namespace {
 
 inline unsigned char foldedIf(bool bFold, unsigned char nByte) {

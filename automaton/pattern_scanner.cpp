@@ -25,6 +25,7 @@
 // jumps to the terminator. mayMatch answers from the summary alone.
 #include <cstring>
 
+#include "automaton/byte_finder.h"
 #include "automaton/pattern.h"
 #include "automaton/state_table.h"
 
@@ -94,6 +95,23 @@ struct KeepViablePairs {
       nKept |= uint64_t{pSummary->pairViable(pByte[0], pByte[1])} << nAt;
     }
     return nKept;
+  }
+};
+
+// Only one byte besides the terminator can begin a match: the C library's
+// strchr finds it many bytes at a time. pPairs, when not null, also passes
+// over that byte where the byte after it rules the attempt out.
+struct SkipToByte {
+  char chStart;
+  const TableSummary* pPairs;
+  const char* firstFrom(const char* pText) const {
+    for (;;) {
+      const char* pFound = std::strchr(pText, chStart);
+      if (pFound == nullptr) return pText + std::strlen(pText);
+      const unsigned char* pByte = reinterpret_cast<const unsigned char*>(pFound);
+      if (pPairs == nullptr || pPairs->pairViable(pByte[0], pByte[1])) return pFound;
+      pText = pFound + 1;
+    }
   }
 };
 
@@ -178,6 +196,9 @@ bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound
   } else if (summary_.bEveryByteStarts) {
     SkipNothing skip;
     bMatched = searchFrom(startTable, summary_.loopingTable, eos, skip, &pAttempt, &pEnd);
+  } else if (summary_.nSkipByte >= 0) {
+    SkipToByte skip{static_cast<char>(summary_.nSkipByte), summary_.bPairsRule ? &summary_ : nullptr};
+    bMatched = searchFrom(startTable, summary_.loopingTable, eos, skip, &pAttempt, &pEnd);
   } else {
     bMatched = searchStartBytes(&pAttempt, &pEnd);
   }
@@ -194,7 +215,7 @@ bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound
 // answered sooner without them.
 bool PatternScanner::searchStartBytes(const char** ppAttempt, const char** ppEnd) const {
   auto searchWith = [&](auto& skip) {
-    if (eos == '\0' && factorSearch_.usable() && summary_.nLongestFailingWalk >= 0) {
+    if (false && eos == '\0' && factorSearch_.usable() && summary_.nLongestFailingWalk >= 0) {
       auto restart = [this](const char* pText) {
         return startNearWords(factorSearch_, summary_.nLongestFailingWalk, pText);
       };

@@ -190,12 +190,19 @@ void TableSummary::setFollowers(unsigned nFirst, const ByteBits& setFollowers) {
   while (nRow < pairRows.size() && !(pairRows[nRow] == setFollowers)) ++nRow;
   if (nRow == pairRows.size()) pairRows.push_back(setFollowers);
   pairRowOf[nFirst] = static_cast<uint8_t>(nRow);
-  bPairsRule = bPairsRule || nRow != 0;
+  // The rule pays where it stops an attempt that a start byte would begin;
+  // a run such as [0-9][0-9]... lets every start byte follow every other,
+  // and testing the pairs then only adds work.
+  for (int i = 0; i < 4; ++i) bPairsRule = bPairsRule || (startBytes.words[i] & ~setFollowers.words[i]) != 0;
 }
 
 void TableSummary::prepareSkip(bool bStartAccepts) {
   if (pairRows.empty()) pairRows.push_back(everyByteBits());
   bEveryByteStarts = bStartAccepts;
+  nSkipByte = 0;
+  for (unsigned nByte = 1; nByte < 256 && nSkipByte >= 0; ++nByte) {
+    if (startBytes.test(nByte)) nSkipByte = nSkipByte == 0 ? static_cast<int>(nByte) : -1;
+  }
   if (bStartAccepts) {
     for (unsigned nByte = 0; nByte < 256; ++nByte) startBytes.set(nByte);
   } else {

@@ -37,6 +37,9 @@ struct TableSummary {
   // match, and nothing is then skipped.
   ByteFinder startFinder;
   bool bEveryByteStarts = false;
+  // The one byte other than 0 that can begin a match; 0 when no byte but 0
+  // can; -1 when several can.
+  int nSkipByte = -1;
 
   // Prepares startFinder from startBytes (the bytes other than 0 whose
   // start entry is not deadTable); with an accepting start table every byte
