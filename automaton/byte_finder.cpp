@@ -7,6 +7,7 @@
 // with zero. The compare results of a block become one 64-bit mask.
 #include "automaton/byte_finder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -120,7 +121,75 @@ MORVANE_READS_WHOLE_BLOCKS uint64_t vectorBlockHits(const ByteFinder& finder, co
   return nExact;
 }
 
+inline bool staysInPageWithTail(const char* pBlock) {
+  return (reinterpret_cast<uintptr_t>(pBlock) & 4095) <= 4096 - ByteFinder::kBlock - 16;
+}
+
+// The three loads of a position overlap: position i's next byte is position
+// i + 1's own. The word compares are exact; only the bytes between the
+// second and the last offset go untested.
+MORVANE_READS_WHOLE_BLOCKS uint64_t vectorBlockCandidates(const WordFilter& filter, const char* pBlock) {
+  if (!staysInPageWithTail(pBlock)) return WordFilter::candidatesByBytes(filter, pBlock);
+  const __m128i vecFold = _mm_set1_epi8(filter.bFolded_ ? 0x20 : 0);
+  uint64_t nCandidates = 0;
+  for (int i = 0; i < 4; ++i) {
+    const char* pChunk = pBlock + 16 * i;
+    __m128i vecFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pChunk));
+    __m128i vecSecond = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pChunk + 1)), vecFold);
+    __m128i vecLast = _mm_or_si128(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pChunk + filter.nLastOffset_)), vecFold);
+    __m128i vecHits = _mm_cmpeq_epi8(vecFirst, _mm_setzero_si128());
+    vecFirst = _mm_or_si128(vecFirst, vecFold);
+    for (int nWord = 0; nWord < filter.nWords_; ++nWord) {
+      const __m128i* pWord = reinterpret_cast<const __m128i*>(filter.wordBytes_[nWord]);
+      __m128i vecWord = _mm_and_si128(_mm_cmpeq_epi8(vecFirst, _mm_load_si128(pWord)),
+                                      _mm_cmpeq_epi8(vecSecond, _mm_load_si128(pWord + 1)));
+      vecHits = _mm_or_si128(vecHits, _mm_and_si128(vecWord, _mm_cmpeq_epi8(vecLast, _mm_load_si128(pWord + 2))));
+    }
+    nCandidates |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(vecHits))} << (16 * i);
+  }
+  return nCandidates;
+}
+
 #endif
+
+WordFilter::WordFilter() : pfnCandidates_(candidatesByBytes) {}
+
+WordFilter::WordFilter(const std::vector<std::string>& vecWords, bool bFolded)
+    : nWords_(static_cast<int>(vecWords.size())), bFolded_(bFolded) {
+  size_t nShortest = vecWords.empty() ? 2 : vecWords.front().size();
+  for (const std::string& strWord : vecWords) nShortest = std::min(nShortest, strWord.size());
+  nLastOffset_ = static_cast<unsigned>(nShortest - 1);
+  const unsigned char nFold = bFolded ? 0x20 : 0;
+  for (int nWord = 0; nWord < nWords_; ++nWord) {
+    const std::string& strWord = vecWords[static_cast<size_t>(nWord)];
+    const unsigned kOffsets[3] = {0, 1, nLastOffset_};
+    for (int i = 0; i < 3; ++i) {
+      unsigned char nByte = static_cast<unsigned char>(strWord[kOffsets[i]]);
+      std::memset(wordBytes_[nWord][i], nByte | nFold, 16);
+    }
+  }
+#if MORVANE_HAVE_SSE2
+  pfnCandidates_ = g_bVectorSearch ? vectorBlockCandidates : candidatesByBytes;
+#else
+  pfnCandidates_ = candidatesByBytes;
+#endif
+}
+
+// The first byte alone, up to the terminator: the bytes after a position are
+// not read, since they may lie past the end of the text.
+uint64_t WordFilter::candidatesByBytes(const WordFilter& filter, const char* pBlock) {
+  const unsigned char nFold = filter.bFolded_ ? 0x20 : 0;
+  uint64_t nCandidates = 0;
+  for (unsigned i = 0; i < static_cast<unsigned>(ByteFinder::kBlock); ++i) {
+    unsigned char nByte = static_cast<unsigned char>(pBlock[i]);
+    if (nByte == 0) return nCandidates | uint64_t{1} << i;
+    for (int nWord = 0; nWord < filter.nWords_; ++nWord) {
+      if ((nByte | nFold) == filter.wordBytes_[nWord][0][0]) nCandidates |= uint64_t{1} << i;
+    }
+  }
+  return nCandidates;
+}
 
 ByteFinder::ByteFinder() : ByteFinder(ByteBits()) {}
 

@@ -1,5 +1,5 @@
 // ByteFinder: the bytes of a set in a zero-terminated text, sixty-four at a
-// time.
+// time; WordFilter: the places where one of a few short words may stand.
 //
 // The scanner spends most of its time passing over bytes at which no match
 // can begin, and names mostly hold no match at all. Testing those bytes one
@@ -29,6 +29,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "automaton/byte_bits.h"
 
@@ -117,8 +119,44 @@ class ByteHits {
   uint64_t nHits_;
 };
 
-// Turns the vector path on or off for the finders made from then on (those
-// of patterns compiled afterwards); on by default where the processor has
+// The positions of a text where one of a few short words may stand: the
+// byte there, the next one, and the one at the shortest word's last offset
+// are compared with each word's bytes at those offsets, sixteen positions at
+// once. A position that passes may still hold no word (the bytes between
+// are not compared); one that fails holds none. Words folded to lower case
+// are compared with the text's bytes with bit 0x20 set, which takes in both
+// cases of a letter (and, for other bytes, one more byte besides).
+class WordFilter {
+ public:
+  static const int kMaxWords = 4;
+
+  // Passes only the terminator until prepared.
+  WordFilter();
+  // At most kMaxWords words, each at least two bytes long.
+  WordFilter(const std::vector<std::string>& vecWords, bool bFolded);
+
+  // Bit i set when a word may stand at pBlock + i, or it is the terminator,
+  // for the ByteFinder::kBlock positions from pBlock; the terminator's bit is
+  // always set, and the bits after it say nothing.
+  uint64_t blockCandidates(const char* pBlock) const { return pfnCandidates_(*this, pBlock); }
+
+ private:
+  using CandidatesFunction = uint64_t (*)(const WordFilter&, const char*);
+  static uint64_t candidatesByBytes(const WordFilter& filter, const char* pBlock);
+
+  int nWords_ = 0;
+  unsigned nLastOffset_ = 1;
+  bool bFolded_ = false;
+  CandidatesFunction pfnCandidates_;
+  // Each word's bytes at offsets 0, 1 and nLastOffset_ (with bit 0x20 set
+  // when folded), sixteen copies of each.
+  alignas(16) uint8_t wordBytes_[kMaxWords][3][16] = {};
+
+  friend uint64_t vectorBlockCandidates(const WordFilter& filter, const char* pBlock);
+};
+
+// Turns the vector path on or off for the finders and filters made from then
+// on (those of patterns compiled afterwards); on by default where the processor has
 // one. Tests only: answers are the same either way.
 void setVectorSearch(bool bEnabled);
 bool vectorSearchEnabled();

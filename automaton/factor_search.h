@@ -1,21 +1,17 @@
 // FactorSearch: where the first of a pattern's literal words stands in a
 // text.
 //
-// Every match of most patterns begins with one of a few words (see
-// literal_factors.h): IMG_[0-9]+ with "IMG_", an alternation of city names
-// with the names. Where none of the words stands, no attempt can match, and
-// the search is mostly bytes that begin an attempt only to fail a byte or
-// two later, each with a mispredicted branch. Looking for the words
-// themselves passes over those bytes far more cheaply: the bytes that begin
-// a word are found a block at a time (byte_finder.h), a position is kept
-// only when its first bytes (up to three) hash into a small bitmap of the
-// words' beginnings, and only the few positions left are compared with the
-// words. Words folded to lower case are compared with the text folded the
+// Every match of many patterns begins with one of a few words (see
+// literal_factors.h): holiday with "holiday", IMG.*\.JPG with "IMG". Where
+// none of them stands, no attempt can match, and a name is then answered
+// without following its start bytes into the tables one attempt at a time.
+// The words are looked for a block at a time (WordFilter in byte_finder.h),
+// and the few positions the filter lets through are compared with them in
+// full; words folded to lower case are compared with the text folded the
 // same way.
 #ifndef MORVANE_AUTOMATON_FACTOR_SEARCH_H_
 #define MORVANE_AUTOMATON_FACTOR_SEARCH_H_
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,8 +25,9 @@ class FactorSearch {
   FactorSearch() = default;
   explicit FactorSearch(const LiteralFactors& factors);
 
-  // False when the words would not pay: unknown, or a word of one byte,
-  // which the skip over start bytes already is.
+  // False when the words would not pay: unknown, a word of one byte (the
+  // skip over start bytes already is that search), or more words than the
+  // filter compares at once.
   bool usable() const { return bUsable_; }
 
   // The first position at or after pText where a word stands, or the
@@ -38,27 +35,12 @@ class FactorSearch {
   const char* find(const char* pText) const;
 
  private:
-  // The first kPrefix bytes of a position (fewer for short words), folded
-  // when the words are, hashed into the bitmap.
-  static const unsigned kMaxPrefix = 3;
-  static const unsigned kHashBits = 12;
-  static unsigned prefixHash(const unsigned char* pBytes, unsigned nPrefix);
-
-  struct KeepWordBeginnings {
-    const FactorSearch* pSearch;
-    uint64_t operator()(const char* pBlock, uint64_t nHits) const;
-  };
-
   bool wordAt(const unsigned char* pText) const;
 
   bool bUsable_ = false;
   bool bFolded_ = false;
-  unsigned nPrefix_ = 0;
-  ByteFinder firstBytes_;
-  uint64_t prefixBits_[(1u << kHashBits) / 64] = {};
-  // The words by their first byte: words_[wordsFrom_[b] .. wordsFrom_[b + 1]).
   std::vector<std::string> words_;
-  uint16_t wordsFrom_[257] = {};
+  WordFilter filter_;
 };
 
 #endif  // MORVANE_AUTOMATON_FACTOR_SEARCH_H_

@@ -117,7 +117,8 @@ class PatternScanner {
 
  private:
   bool finishScan(bool bMatched, const char** pCur, int* nMatchLen, bool* bEosFound);
-  bool searchStartBytes(const char** ppAttempt, const char** ppEnd) const;
+  template <typename Restart>
+  bool searchByStartBytes(const char** ppAttempt, const char** ppEnd, Restart restart) const;
 
   // What compile worked out about the tables it installed (see
   // table_summary.h). It holds only while startTable is still the table it

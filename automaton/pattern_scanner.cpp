@@ -167,6 +167,13 @@ inline const char* startNearWords(const FactorSearch& search, int nLongest, cons
   return pWord < pLastFailure ? pWord : pLastFailure;
 }
 
+// After a failed attempt, on to where startNearWords says.
+struct RestartNearWords {
+  const FactorSearch* pSearch;
+  int nLongest;
+  const char* operator()(const char* pText) const { return startNearWords(*pSearch, nLongest, pText); }
+};
+
 }  // namespace
 
 // On success [matchStart, cursor) is the match. On failure matchStart is
@@ -196,39 +203,34 @@ bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound
   } else if (summary_.bEveryByteStarts) {
     SkipNothing skip;
     bMatched = searchFrom(startTable, summary_.loopingTable, eos, skip, &pAttempt, &pEnd);
-  } else if (summary_.nSkipByte >= 0) {
-    SkipToByte skip{static_cast<char>(summary_.nSkipByte), summary_.bPairsRule ? &summary_ : nullptr};
-    bMatched = searchFrom(startTable, summary_.loopingTable, eos, skip, &pAttempt, &pEnd);
+  } else if (eos == '\0' && factorSearch_.usable() && summary_.nLongestFailingWalk >= 0) {
+    RestartNearWords restart{&factorSearch_, summary_.nLongestFailingWalk};
+    bMatched = searchByStartBytes(&pAttempt, &pEnd, restart);
   } else {
-    bMatched = searchStartBytes(&pAttempt, &pEnd);
+    bMatched = searchByStartBytes(&pAttempt, &pEnd, RestartNextByte());
   }
   matchStart = pAttempt;
   cursor = pEnd;
   return finishScan(bMatched, pCur, nMatchLen, bEosFound);
 }
 
-// The search with the summary's start bytes, and its pairs where they rule
-// out any. Where every match begins with one of a few words, an attempt
-// that failed sends the search on to where the next word stands (see
-// startNearWords): the words are looked for only once attempts fail, since
-// a name without a start byte, or one matched by its first attempt, is
-// answered sooner without them.
-bool PatternScanner::searchStartBytes(const char** ppAttempt, const char** ppEnd) const {
-  auto searchWith = [&](auto& skip) {
-    if (false && eos == '\0' && factorSearch_.usable() && summary_.nLongestFailingWalk >= 0) {
-      auto restart = [this](const char* pText) {
-        return startNearWords(factorSearch_, summary_.nLongestFailingWalk, pText);
-      };
-      return searchFrom(startTable, summary_.loopingTable, eos, skip, ppAttempt, ppEnd, restart);
-    }
-    return searchFrom(startTable, summary_.loopingTable, eos, skip, ppAttempt, ppEnd);
-  };
-  if (summary_.bPairsRule) {
-    ByteHits<KeepViablePairs> skip(summary_.startFinder, *ppAttempt, KeepViablePairs{&summary_});
-    return searchWith(skip);
+// The search over the summary's start bytes: a single one with strchr, a
+// set of them a block at a time, each with its pairs where they rule out
+// any attempts.
+template <typename Restart>
+bool PatternScanner::searchByStartBytes(const char** ppAttempt, const char** ppEnd,
+                                        Restart restart) const {
+  const TableSummary* pPairs = summary_.bPairsRule ? &summary_ : nullptr;
+  if (summary_.nSkipByte >= 0) {
+    SkipToByte skip{static_cast<char>(summary_.nSkipByte), pPairs};
+    return searchFrom(startTable, summary_.loopingTable, eos, skip, ppAttempt, ppEnd, restart);
+  }
+  if (pPairs != nullptr) {
+    ByteHits<KeepViablePairs> skip(summary_.startFinder, *ppAttempt, KeepViablePairs{pPairs});
+    return searchFrom(startTable, summary_.loopingTable, eos, skip, ppAttempt, ppEnd, restart);
   }
   ByteHits<> skip(summary_.startFinder, *ppAttempt);
-  return searchWith(skip);
+  return searchFrom(startTable, summary_.loopingTable, eos, skip, ppAttempt, ppEnd, restart);
 }
 
 bool PatternScanner::finishScan(bool bMatched, const char** pCur, int* nMatchLen,
