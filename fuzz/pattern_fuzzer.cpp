@@ -25,8 +25,12 @@
 #include "automaton/pattern.h"
 #include "fuzz/scan_checks.h"
 #include "pattern/pattern_parser.h"
+#include "tests/support/vector_search_setting.h"
 
 namespace {
+
+// MORVANE_VECTOR_SEARCH=off fuzzes the searches without their vector path.
+[[maybe_unused]] const bool kVectorSearch = applyVectorSearchSetting();
 
 // Texts beyond this length add nothing but time: names are short.
 const size_t kMaxTextLength = 256;

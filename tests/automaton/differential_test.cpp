@@ -10,7 +10,8 @@
 // MORVANE_DIFFERENTIAL_PAIRS sets the number of pattern and name pairs
 // (default 100000, 20000 in a sanitized build; half from hand-made automata,
 // half from pattern texts),
-// MORVANE_DIFFERENTIAL_SEED the seed, so a failure can be replayed.
+// MORVANE_DIFFERENTIAL_SEED the seed, so a failure can be replayed, and
+// MORVANE_VECTOR_SEARCH=off runs the searches without their vector path.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include "pattern/pattern_parser.h"
 #include "table_scanner.h"
 #include "tests/support/nfa_search_reference.h"
+#include "tests/support/vector_search_setting.h"
 
 namespace {
 
@@ -34,10 +36,14 @@ class Generator {
   unsigned below(unsigned nBound) { return static_cast<unsigned>(rng_() % nBound); }
   bool chance(unsigned nPercent) { return below(100) < nPercent; }
 
+  // Mostly short names; one in ten runs past the 64 bytes that a block
+  // test reads at once, so that searches cross from block to block.
   std::string name() {
     static const char kBytes[] = "abcAx\xE9";
     std::string strName;
-    for (unsigned n = below(11); n > 0; --n) strName += kBytes[below(sizeof kBytes - 1)];
+    for (unsigned n = below(chance(10) ? 150 : 11); n > 0; --n) {
+      strName += kBytes[below(sizeof kBytes - 1)];
+    }
     return strName;
   }
 
@@ -111,6 +117,7 @@ const long kNamesPerPattern = 5;
 const long kDefaultPairs = std::getenv("MORVANE_SANITIZED") != nullptr ? 20000 : 100000;
 const long kPairsPerTest = settingFromEnvironment("MORVANE_DIFFERENTIAL_PAIRS", kDefaultPairs) / 2;
 const uint32_t kSeed = static_cast<uint32_t>(settingFromEnvironment("MORVANE_DIFFERENTIAL_SEED", 5));
+const bool kVectorSearch = applyVectorSearchSetting();
 
 // Every match must begin with one of the pattern's words (literal_factors.h).
 bool beginsWithFactor(const LiteralFactors& factors, const std::string& strText) {
@@ -193,7 +200,7 @@ TEST(Differential, TablesAgreeWithNfaSimulationOnRandomAutomata) {
     NfaState* pStart = gen.automaton(nfa);
     scanner.adoptTablesOf(pStart);
     compareScans(scanner, NfaReference(pStart), gen,
-                 "seed " + std::to_string(kSeed) + " automaton" + describeAutomaton(nfa),
+                 "seed " + std::to_string(kSeed) + (kVectorSearch ? "" : " bytewise") + " automaton" + describeAutomaton(nfa),
                  &nDisagreements);
   }
   EXPECT_EQ(nDisagreements, 0);
@@ -211,7 +218,7 @@ TEST(Differential, CompiledPatternsAgreeWithNfaSimulationOnRandomTexts) {
     PatternError error = bOnDemand ? pattern.compileOnDemand(strPattern) : pattern.compile(strPattern);
     ASSERT_EQ(error.location, 0) << "generated \"" << strPattern << "\": " << error.message;
     const NfaState* pStart = parser.parse(strPattern);
-    std::string strWhat = "seed " + std::to_string(kSeed) + (bOnDemand ? " on demand" : "") +
+    std::string strWhat = "seed " + std::to_string(kSeed) + (kVectorSearch ? "" : " bytewise") + (bOnDemand ? " on demand" : "") +
                           " pattern \"" + strPattern + "\"";
     for (int nRound = 0; nRound < 2; ++nRound) {
       compareScans(pattern, NfaReference(pStart), gen, strWhat, &nDisagreements,

@@ -57,6 +57,56 @@ INSTANTIATE_TEST_SUITE_P(
         // A new start byte set of several bytes after a single one.
         ReplacedTablesCase{"\xE9", {"b", "c"}, "a\xE9" "c", true, 1, 3}));
 
+// Compiled patterns over texts at the edges of the searches' own paths:
+// blocks of 64 bytes, a word at the end of a text or cut off by it, the
+// jump towards the end of a text that holds no word (which must still stop
+// at the attempt that reads to the end), bytes above 127 in the start
+// ranges, and texts shorter than one test of sixteen bytes.
+struct SearchEdgeCase {
+  const char* strName;
+  const char* strPattern;
+  std::string strText;
+  bool bMatched;
+  int nMatchLen;
+  int nCurAfter;
+};
+
+void PrintTo(const SearchEdgeCase& testCase, std::ostream* os) { *os << testCase.strName; }
+
+class SearchEdgeTest : public ::testing::TestWithParam<SearchEdgeCase> {};
+
+TEST_P(SearchEdgeTest, FindNextReportsWhatTheSearchRulesSay) {
+  const SearchEdgeCase& testCase = GetParam();
+  Pattern pattern(0);
+  ASSERT_EQ(pattern.compile(testCase.strPattern).location, 0);
+  const char* pText = testCase.strText.c_str();
+  const char* pCur = pText;
+  int nMatchLen = -1;
+  bool bEosFound = false;
+  EXPECT_EQ(pattern.findNext(&pCur, &nMatchLen, &bEosFound), testCase.bMatched);
+  EXPECT_EQ(nMatchLen, testCase.nMatchLen);
+  EXPECT_EQ(pCur - pText, testCase.nCurAfter);
+  EXPECT_EQ(bEosFound, *pCur == '\0');
+}
+
+const std::string k70 = std::string(70, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, SearchEdgeTest,
+    ::testing::Values(
+        SearchEdgeCase{"WordEndsTheText", "holiday", k70 + "holiday", true, 7, 77},
+        SearchEdgeCase{"WordCutByTheEnd", "holiday", k70 + "holida", false, 6, 76},
+        SearchEdgeCase{"WordAcrossBlocks", "(SUMMER)\\i", std::string(60, 's') + "SuMmEr", true, 6, 66},
+        // The attempt at 0 fails on z; no word follows, and the search
+        // goes on near the end, where the attempt at 6 reads to the end.
+        SearchEdgeCase{"JumpStopsAtLastAttempt", "abcd|bcd", "abzzzzab", false, 2, 8},
+        SearchEdgeCase{"JumpKeepsEarlierMatch", "abcd|bcd", "abzbcdzzzzzzzzzzzzzzab", true, 3, 6},
+        SearchEdgeCase{"HighStartRange", "[\x80-\x9F\xE9]x", k70 + "\x9A" "a\xE9x", true, 2, 74},
+        SearchEdgeCase{"HighBytesNoStart", "[\x80-\x9F]x", "\xA0x\xFFx", false, 0, 4},
+        SearchEdgeCase{"ShortText", "[bc]d", "bd", true, 2, 2},
+        SearchEdgeCase{"EmptyText", "[bc]d", "", false, 0, 0},
+        SearchEdgeCase{"LongRunOfStarts", "[0-9][0-9]x", std::string(90, '7') + "x", true, 3, 91}));
+
 struct MayMatchCase {
   const char* strPattern;  // null: never compiled
   std::string strText;
