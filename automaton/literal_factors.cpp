@@ -65,9 +65,9 @@ struct ChainGraph {
   bool accepting(Node nPosition) const { return nPosition == vecSets.size(); }
   template <class Visit>
   void forEachStep(Node nPosition, Visit visit) const {
-    for (unsigned nByte = 1; nByte < 256; ++nByte) {
-      if (vecSets[nPosition].test(nByte)) visit(static_cast<unsigned char>(nByte), nPosition + 1);
-    }
+    vecSets[nPosition].forEachMember([nPosition, &visit](unsigned nByte) {
+      visit(static_cast<unsigned char>(nByte), nPosition + 1);
+    });
   }
 };
 
@@ -169,7 +169,17 @@ LiteralFactors factorsOfTables(const StateTable* pStart) {
   return bestWords(TableGraph{pStart});
 }
 
+// A plain word, the commonest pattern of a long script, is its own word
+// (up to the length bound); anything else takes the walk, in which an empty
+// set simply cuts the chain.
 LiteralFactors factorsOfSetSequence(const std::vector<CharSet>& vecSets) {
-  // An empty set cuts the chain: the walk simply finds no step there.
-  return bestWords(ChainGraph{vecSets});
+  LiteralFactors factors;
+  factors.bKnown = true;
+  factors.strings.emplace_back();
+  for (const CharSet& set : vecSets) {
+    if (factors.strings[0].size() == LiteralFactors::kMaxFactorLength) return factors;
+    if (set.count() != 1) return bestWords(ChainGraph{vecSets});
+    set.forEachMember([&factors](unsigned nByte) { factors.strings[0] += static_cast<char>(nByte); });
+  }
+  return factors;
 }

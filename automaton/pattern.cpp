@@ -6,6 +6,9 @@
 // are complete; a failed compile leaves the pattern exactly as it was.
 #include "automaton/pattern.h"
 
+#include <set>
+#include <vector>
+
 #include "automaton/set_sequence.h"
 #include "automaton/state_table.h"
 #include "pattern/mora_exception.h"
@@ -19,13 +22,18 @@ const char kEmptyText[] = "";
 PatternScanner::PatternScanner(char eos)
     : eos(eos), matchStart(kEmptyText), cursor(kEmptyText), compiler(0), startTable(endTable) {}
 
-PatternScanner::~PatternScanner() { destroyTables(startTable); }
+PatternScanner::~PatternScanner() {
+  leaveBudget();
+  destroyTables(startTable);
+}
 
 PatternError PatternScanner::compile(const std::string& text) {
   PatternError defErr;
   try {
-    installTables(compiler.compile(text));
+    StateTable* pNewStart = compiler.compile(text);
+    leaveBudget();
     onDemand_ = false;
+    installTables(pNewStart);
     factors_ = factorsOfTables(startTable);
   } catch (MORA_Exception e) {
     defErr.location = 2;
@@ -43,10 +51,44 @@ void PatternScanner::installTables(StateTable* pNewStart) {
   summarise();
 }
 
+// ---- Tables on demand --------------------------------------------------
+//
+// A script of a hundred thousand rules would need gigabytes to keep every
+// rule's tables, while a name is scanned by a handful of rules. Patterns
+// compiled on demand therefore share one budget of tables: those that hold
+// tables are kept in order of their last scan, and when the budget is
+// exceeded the least recently scanned drop theirs, to build them again
+// should they be scanned once more. Rules that are scanned for every name
+// thus keep their tables, and rules that serve one name in the whole run
+// give theirs back soon after.
+
+namespace {
+
+// About 32 MiB of 2 KiB tables.
+constexpr size_t kMaxTablesOnDemand = 16384;
+
+struct TableHolders {
+  std::list<PatternScanner*> list;  // most recently scanned first
+  size_t nTables = 0;
+};
+
+TableHolders& tableHolders() {
+  static TableHolders holders;
+  return holders;
+}
+
+size_t countTables(StateTable* pStart) {
+  std::set<StateTable*> setTables;
+  collectTables(pStart, setTables);
+  return setTables.size();
+}
+
+}  // namespace
+
 // A run of single-byte sets cannot fail to compile, and its summary and
 // words come from the sets themselves. Anything else is compiled in full,
-// since only the whole construction can tell whether it succeeds, and its
-// tables are then dropped.
+// since only the whole construction can tell whether it succeeds, and keeps
+// its tables until the budget takes them.
 PatternError PatternScanner::compileOnDemand(const std::string& text) {
   std::vector<CharSet> vecSets;
   if (!readSetSequence(text, vecSets)) {
@@ -55,9 +97,10 @@ PatternError PatternScanner::compileOnDemand(const std::string& text) {
     onDemand_ = true;
     demandSetSequence_.clear();
     demandNfaStart_ = compiler.lastParsed();
-    releaseTables();
+    holdTables(countTables(startTable));
     return defErr;
   }
+  leaveBudget();
   destroyTables(startTable);
   startTable = endTable;
   summarisedStart_ = nullptr;
@@ -72,17 +115,26 @@ PatternError PatternScanner::compileOnDemand(const std::string& text) {
 
 void PatternScanner::releaseTables() {
   if (!onDemand_ || tablesReleased_) return;
+  leaveBudget();
   destroyTables(startTable);
   startTable = endTable;
   summarisedStart_ = nullptr;
   tablesReleased_ = true;
 }
 
-// The summary's bytes hold for the rebuilt tables as they did for the first
-// ones; only its pointers into the graph are worked out again.
-void PatternScanner::buildReleasedTables() {
+// Before every scan of a pattern compiled on demand: its tables are built
+// if need be, and it becomes the most recently scanned.
+void PatternScanner::prepareTablesOnDemand() {
+  if (!tablesReleased_) {
+    std::list<PatternScanner*>& listHolders = tableHolders().list;
+    listHolders.splice(listHolders.begin(), listHolders, budgetEntry_);
+    return;
+  }
+  // The summary's bytes hold for the rebuilt tables as they did for the
+  // first ones; only its pointers into the graph are worked out again.
   if (demandNfaStart_ != nullptr) {
     installTables(compiler.rebuild(demandNfaStart_));
+    holdTables(countTables(startTable));
     return;
   }
   std::vector<CharSet> vecSets;
@@ -90,6 +142,29 @@ void PatternScanner::buildReleasedTables() {
   startTable = buildSetSequenceTables(vecSets);
   tablesReleased_ = false;
   summarisedStart_ = startTable;  // a chain has no looping table
+  holdTables(vecSets.size() + 2);
+}
+
+// Enters this pattern as the most recently scanned holder of nTables
+// tables, and releases the least recently scanned others beyond the budget.
+void PatternScanner::holdTables(size_t nTables) {
+  TableHolders& holders = tableHolders();
+  holders.list.push_front(this);
+  budgetEntry_ = holders.list.begin();
+  bInBudget_ = true;
+  heldTables_ = nTables;
+  holders.nTables += nTables;
+  while (holders.nTables > kMaxTablesOnDemand && holders.list.back() != this) {
+    holders.list.back()->releaseTables();
+  }
+}
+
+void PatternScanner::leaveBudget() {
+  if (!bInBudget_) return;
+  TableHolders& holders = tableHolders();
+  holders.list.erase(budgetEntry_);
+  holders.nTables -= heldTables_;
+  bInBudget_ = false;
 }
 
 // The parser sees name + "=" + expression; an error at or beyond the

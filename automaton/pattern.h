@@ -127,15 +127,26 @@ class PatternScanner {
   TableSummary summary_;
   LiteralFactors factors_;
 
-  // What a pattern compiled on demand builds its tables from: the pattern
-  // text of a run of single-byte sets, or the automaton its compile parsed
-  // (owned by the parser, which keeps every automaton it ever made).
   void installTables(StateTable* pNewStart);
-  void buildReleasedTables();
+
+  // Patterns compiled on demand (see pattern.cpp). Each builds its tables
+  // from the text of its run of single-byte sets, or from the automaton its
+  // compile parsed (owned by the parser, which keeps every automaton it
+  // ever made); while it holds them it has a place in the process-wide
+  // budget of such tables.
+  void prepareScan() {
+    if (onDemand_) prepareTablesOnDemand();
+  }
+  void prepareTablesOnDemand();
+  void holdTables(size_t nTables);
+  void leaveBudget();
   bool onDemand_ = false;
   bool tablesReleased_ = false;
   std::string demandSetSequence_;
   const NfaState* demandNfaStart_ = nullptr;
+  bool bInBudget_ = false;
+  std::list<PatternScanner*>::iterator budgetEntry_;
+  size_t heldTables_ = 0;
 };
 
 class Pattern : public PatternScanner {

@@ -89,7 +89,7 @@ bool PatternScanner::longestMatch() {
 }
 
 bool PatternScanner::matchAt(const char** pCur, int* nMatchLen, bool* bEosFound) {
-  if (tablesReleased_) buildReleasedTables();
+  prepareScan();
   setText(*pCur);
   bool bMatched = longestMatch();
   return finishScan(bMatched, pCur, nMatchLen, bEosFound);
@@ -100,7 +100,7 @@ bool PatternScanner::matchAt(const char** pCur, int* nMatchLen, bool* bEosFound)
 // made with another end byte can never restart past a text's terminator.
 // The search runs in locals and sets matchStart and cursor once, at the end.
 bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound) {
-  if (tablesReleased_) buildReleasedTables();
+  prepareScan();
   const StateTable* const pStart = startTable;
   const bool bSummary = summaryHolds();
   const int nSkipByte = bSummary ? summary_.skipByte : -1;

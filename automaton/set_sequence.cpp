@@ -41,9 +41,8 @@ size_t liveLength(const std::vector<CharSet>& vecSets) {
 }
 
 void fillChainTable(StateTable* pTable, const CharSet& setNext, StateTable* pNext) {
-  for (unsigned nByte = 0; nByte < 256; ++nByte) {
-    pTable->entries[nByte] = setNext.test(nByte) ? pNext : deadTable;
-  }
+  for (StateTable*& pEntry : pTable->entries) pEntry = deadTable;
+  setNext.forEachMember([pTable, pNext](unsigned nByte) { pTable->entries[nByte] = pNext; });
   pTable->entries[0] = endTable;
 }
 
@@ -79,20 +78,16 @@ StateTable* buildSetSequenceTables(const std::vector<CharSet>& vecSets) {
 TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets) {
   TableSummary summary;
   summary.skipByte = 0;
-  for (unsigned nByte = 1; nByte < 256; ++nByte) {
-    if (!vecSets.front().test(nByte)) continue;
+  vecSets.front().forEachMember([&summary](unsigned nByte) {
     summary.startBytes.set(nByte);
     summary.skipByte = summary.skipByte == 0 ? static_cast<int>(nByte) : -1;
-  }
+  });
   if (liveLength(vecSets) < vecSets.size()) {
     for (unsigned nByte = 0; nByte < 256; ++nByte) summary.requiredBytes.set(nByte);
     return summary;
   }
   for (const CharSet& set : vecSets) {
-    if (set.count() != 1) continue;
-    for (unsigned nByte = 1; nByte < 256; ++nByte) {
-      if (set.test(nByte)) summary.requiredBytes.set(nByte);
-    }
+    if (set.count() == 1) set.forEachMember([&summary](unsigned nByte) { summary.requiredBytes.set(nByte); });
   }
   return summary;
 }

@@ -20,7 +20,7 @@ extern int renamedCount;
 // Every rename done, newest first.
 extern std::list<UndoRecord> undoRecords;
 
-// The walk's callback: pData is the RuleList. The first rule whose pattern
+// The walk's callback: pData is the RuleSet. The first rule whose pattern
 // is found in the name decides.
 bool processEntry(void* pData, bool bIsFolder, const std::string& folderPath,
                   const std::string& name);

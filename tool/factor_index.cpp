@@ -1,0 +1,125 @@
+// A hash of grams over many words; see factor_index.h.
+#include "tool/factor_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "automaton/pattern.h"
+
+namespace {
+
+constexpr size_t kGramLengths[3] = {3, 4, 8};
+
+void foldInPlace(std::string& str) {
+  for (char& ch : str) ch = static_cast<char>(foldCase(static_cast<unsigned char>(ch)));
+}
+
+size_t slotOf(uint64_t nKey, size_t nSlots) {
+  return static_cast<size_t>((nKey * 0x9E3779B97F4A7C15ull) >> 32) & (nSlots - 1);
+}
+
+}  // namespace
+
+// The gram's bytes as one number; copies of a fixed size are single loads.
+uint64_t FactorIndex::gramKey(const char* pBytes, size_t nGram) {
+  uint64_t nKey = 0;
+  switch (nGram) {
+    case 3: std::memcpy(&nKey, pBytes, 3); break;
+    case 4: std::memcpy(&nKey, pBytes, 4); break;
+    default: std::memcpy(&nKey, pBytes, 8); break;
+  }
+  return nKey;
+}
+
+// The longest gram that fits the word.
+FactorIndex::GramTable& FactorIndex::tableFor(size_t nLength) {
+  GramTable* pTable = &tables_[0];
+  for (GramTable& table : tables_) {
+    if (kGramLengths[&table - tables_] <= nLength) pTable = &table;
+  }
+  pTable->nGram = kGramLengths[pTable - tables_];
+  return *pTable;
+}
+
+void FactorIndex::add(const std::string& strWord, uint32_t nId) {
+  std::string strFolded = strWord;
+  foldInPlace(strFolded);
+  GramTable& table = tableFor(strFolded.size());
+  size_t nBestOffset = 0;
+  uint32_t nBestCount = UINT32_MAX;
+  for (size_t nOffset = 0; nOffset + table.nGram <= strFolded.size(); ++nOffset) {
+    auto itCount = table.mapCounts.find(gramKey(&strFolded[nOffset], table.nGram));
+    uint32_t nCount = itCount == table.mapCounts.end() ? 0 : itCount->second;
+    if (nCount < nBestCount) {
+      nBestCount = nCount;
+      nBestOffset = nOffset;
+    }
+  }
+  uint64_t nKey = gramKey(&strFolded[nBestOffset], table.nGram);
+  ++table.mapCounts[nKey];
+  vecEntries_.push_back(Entry{nKey, nId, static_cast<uint32_t>(strWords_.size()),
+                              static_cast<uint8_t>(strFolded.size()),
+                              static_cast<uint8_t>(nBestOffset),
+                              static_cast<uint8_t>(table.nGram)});
+  strWords_ += strFolded;
+}
+
+// Entries sorted by gram length and key, so that each key's words are one
+// run; each table then maps a key to its run, at most half full.
+void FactorIndex::seal() {
+  std::sort(vecEntries_.begin(), vecEntries_.end(), [](const Entry& a, const Entry& b) {
+    return a.nGram != b.nGram ? a.nGram < b.nGram : a.nKey < b.nKey;
+  });
+  for (GramTable& table : tables_) {
+    size_t nKeys = table.mapCounts.size();
+    table.mapCounts = std::unordered_map<uint64_t, uint32_t>();
+    if (nKeys == 0) continue;
+    size_t nSlots = 16;
+    while (nSlots < 2 * nKeys) nSlots *= 2;
+    table.vecSlots.assign(nSlots, Slot());
+  }
+  for (size_t nBegin = 0; nBegin < vecEntries_.size();) {
+    const Entry& first = vecEntries_[nBegin];
+    size_t nEnd = nBegin;
+    while (nEnd < vecEntries_.size() && vecEntries_[nEnd].nGram == first.nGram &&
+           vecEntries_[nEnd].nKey == first.nKey) {
+      ++nEnd;
+    }
+    GramTable& table = tableFor(first.nGram);
+    size_t nSlot = slotOf(first.nKey, table.vecSlots.size());
+    while (table.vecSlots[nSlot].nEnd != 0) nSlot = (nSlot + 1) & (table.vecSlots.size() - 1);
+    table.vecSlots[nSlot] = Slot{first.nKey, static_cast<uint32_t>(nBegin), static_cast<uint32_t>(nEnd)};
+    nBegin = nEnd;
+  }
+}
+
+const FactorIndex::Slot* FactorIndex::find(const GramTable& table, uint64_t nKey) const {
+  size_t nMask = table.vecSlots.size() - 1;
+  for (size_t nSlot = slotOf(nKey, table.vecSlots.size());; nSlot = (nSlot + 1) & nMask) {
+    const Slot& slot = table.vecSlots[nSlot];
+    if (slot.nEnd == 0) return nullptr;
+    if (slot.nKey == nKey) return &slot;
+  }
+}
+
+void FactorIndex::findIn(const std::string& strText, std::vector<uint32_t>& vecIds) {
+  strFolded_ = strText;
+  foldInPlace(strFolded_);
+  const char* pText = strFolded_.c_str();
+  size_t nText = strFolded_.size();
+  for (const GramTable& table : tables_) {
+    if (table.vecSlots.empty()) continue;
+    for (size_t nPos = 0; nPos + table.nGram <= nText; ++nPos) {
+      const Slot* pSlot = find(table, gramKey(pText + nPos, table.nGram));
+      if (pSlot == nullptr) continue;
+      for (uint32_t i = pSlot->nBegin; i < pSlot->nEnd; ++i) {
+        const Entry& entry = vecEntries_[i];
+        if (entry.nOffset > nPos || nPos - entry.nOffset + entry.nLength > nText) continue;
+        if (std::memcmp(pText + nPos - entry.nOffset, &strWords_[entry.nWordStart],
+                        entry.nLength) == 0) {
+          vecIds.push_back(entry.nId);
+        }
+      }
+    }
+  }
+}
