@@ -64,8 +64,9 @@ void PatternScanner::installTables(StateTable* pNewStart) {
 
 namespace {
 
-// About 32 MiB of 2 KiB tables.
-constexpr size_t kMaxTablesOnDemand = 16384;
+// About 16 MiB of 2 KiB tables: room for the tables of hundreds of rules
+// that are scanned for every name.
+constexpr size_t kMaxTablesOnDemand = 8192;
 
 struct TableHolders {
   std::list<PatternScanner*> list;  // most recently scanned first
@@ -116,7 +117,13 @@ PatternError PatternScanner::compileOnDemand(const std::string& text) {
 void PatternScanner::releaseTables() {
   if (!onDemand_ || tablesReleased_) return;
   leaveBudget();
-  destroyTables(startTable);
+  if (demandNfaStart_ == nullptr) {
+    std::vector<CharSet> vecSets;
+    readSetSequence(demandSetSequence_, vecSets);
+    destroySetSequenceTables(startTable, vecSets);
+  } else {
+    destroyTables(startTable);
+  }
   startTable = endTable;
   summarisedStart_ = nullptr;
   tablesReleased_ = true;

@@ -14,6 +14,7 @@
 
 bool readSetSequence(const std::string& text, std::vector<CharSet>& vecSets) {
   vecSets.clear();
+  vecSets.reserve(text.size());  // a set token is at least one byte
   PatternLexer lexer;
   lexer.setText(text.c_str());
   try {
@@ -71,6 +72,17 @@ StateTable* buildSetSequenceTables(const std::vector<CharSet>& vecSets) {
     fillChainTable(pLast, CharSet(), nullptr);
   }
   return vecTables.front();
+}
+
+void destroySetSequenceTables(StateTable* pStart, const std::vector<CharSet>& vecSets) {
+  StateTable* pTable = pStart;
+  for (size_t i = 0; i < liveLength(vecSets); ++i) {
+    StateTable* pNext = pTable->entries[vecSets[i].lowestMember()];
+    delete pTable;
+    pTable = pNext;
+  }
+  if (pTable->accepting) delete pTable->entries[0];  // its accepting stop table
+  delete pTable;
 }
 
 // Only one byte set leads on from each table, so a walk that matches passes

@@ -14,8 +14,10 @@ void foldInPlace(std::string& str) {
   for (char& ch : str) ch = static_cast<char>(foldCase(static_cast<unsigned char>(ch)));
 }
 
-size_t slotOf(uint64_t nKey, size_t nSlots) {
-  return static_cast<size_t>((nKey * 0x9E3779B97F4A7C15ull) >> 32) & (nSlots - 1);
+// Multiplicative hashing, taking the product's top bits: they depend on
+// every byte of the key, the low ones only on its first bytes.
+size_t slotOf(uint64_t nKey, unsigned nShift) {
+  return static_cast<size_t>((nKey * 0x9E3779B97F4A7C15ull) >> nShift);
 }
 
 }  // namespace
@@ -75,7 +77,8 @@ void FactorIndex::seal() {
     table.mapCounts = std::unordered_map<uint64_t, uint32_t>();
     if (nKeys == 0) continue;
     size_t nSlots = 16;
-    while (nSlots < 2 * nKeys) nSlots *= 2;
+    table.nShift = 60;
+    for (; nSlots < 2 * nKeys; nSlots *= 2) --table.nShift;
     table.vecSlots.assign(nSlots, Slot());
   }
   for (size_t nBegin = 0; nBegin < vecEntries_.size();) {
@@ -86,7 +89,7 @@ void FactorIndex::seal() {
       ++nEnd;
     }
     GramTable& table = tableFor(first.nGram);
-    size_t nSlot = slotOf(first.nKey, table.vecSlots.size());
+    size_t nSlot = slotOf(first.nKey, table.nShift);
     while (table.vecSlots[nSlot].nEnd != 0) nSlot = (nSlot + 1) & (table.vecSlots.size() - 1);
     table.vecSlots[nSlot] = Slot{first.nKey, static_cast<uint32_t>(nBegin), static_cast<uint32_t>(nEnd)};
     nBegin = nEnd;
@@ -94,21 +97,24 @@ void FactorIndex::seal() {
 }
 
 const FactorIndex::Slot* FactorIndex::find(const GramTable& table, uint64_t nKey) const {
+  const Slot* pSlots = table.vecSlots.data();
   size_t nMask = table.vecSlots.size() - 1;
-  for (size_t nSlot = slotOf(nKey, table.vecSlots.size());; nSlot = (nSlot + 1) & nMask) {
-    const Slot& slot = table.vecSlots[nSlot];
+  for (size_t nSlot = slotOf(nKey, table.nShift);; nSlot = (nSlot + 1) & nMask) {
+    const Slot& slot = pSlots[nSlot];
     if (slot.nEnd == 0) return nullptr;
     if (slot.nKey == nKey) return &slot;
   }
 }
 
 void FactorIndex::findIn(const std::string& strText, std::vector<uint32_t>& vecIds) {
-  strFolded_ = strText;
-  foldInPlace(strFolded_);
-  const char* pText = strFolded_.c_str();
-  size_t nText = strFolded_.size();
+  size_t nText = strText.size();
+  strFolded_.resize(nText);
+  for (size_t i = 0; i < nText; ++i) {
+    strFolded_[i] = static_cast<char>(foldCase(static_cast<unsigned char>(strText[i])));
+  }
+  const char* pText = strFolded_.data();
   for (const GramTable& table : tables_) {
-    if (table.vecSlots.empty()) continue;
+    if (table.vecSlots.empty() || table.nGram > nText) continue;
     for (size_t nPos = 0; nPos + table.nGram <= nText; ++nPos) {
       const Slot* pSlot = find(table, gramKey(pText + nPos, table.nGram));
       if (pSlot == nullptr) continue;

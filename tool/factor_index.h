@@ -55,7 +55,8 @@ class FactorIndex {
   // One open-addressing table per gram length.
   struct GramTable {
     size_t nGram = 0;
-    std::vector<Slot> vecSlots;
+    std::vector<Slot> vecSlots;  // a power of two of them
+    unsigned nShift = 0;         // 64 less the bits of a slot number
     std::unordered_map<uint64_t, uint32_t> mapCounts;  // while words are added
   };
 
