@@ -9,7 +9,6 @@
 #include "automaton/literal_factors.h"
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
 #include "automaton/state_table.h"
@@ -33,7 +32,7 @@ struct TableGraph {
   using Node = const StateTable*;
   using Steps = std::vector<std::pair<unsigned char, Node>>;
   const StateTable* pStart;
-  mutable std::map<Node, Steps> mapSteps;
+  mutable std::vector<std::pair<Node, Steps>> vecSteps;  // few tables: a list will do
 
   bool matchesNothing() const { return pStart->stop; }
   bool matchesEmpty() const { return pStart->accepting; }
@@ -41,14 +40,16 @@ struct TableGraph {
   bool accepting(Node pTable) const { return pTable->accepting; }
   template <class Visit>
   void forEachStep(Node pTable, Visit visit) const {
-    auto itSteps = mapSteps.find(pTable);
-    if (itSteps == mapSteps.end()) {
-      Steps vecSteps;
+    auto itSteps = vecSteps.begin();
+    while (itSteps != vecSteps.end() && itSteps->first != pTable) ++itSteps;
+    if (itSteps == vecSteps.end()) {
+      Steps vecLive;
       for (unsigned nByte = 1; nByte < 256; ++nByte) {
         const StateTable* pNext = pTable->entries[nByte];
-        if (!pNext->stop) vecSteps.emplace_back(static_cast<unsigned char>(nByte), pNext);
+        if (!pNext->stop) vecLive.emplace_back(static_cast<unsigned char>(nByte), pNext);
       }
-      itSteps = mapSteps.emplace(pTable, std::move(vecSteps)).first;
+      vecSteps.emplace_back(pTable, std::move(vecLive));
+      itSteps = vecSteps.end() - 1;
     }
     for (const auto& step : itSteps->second) visit(step.first, step.second);
   }

@@ -34,7 +34,7 @@ PatternError PatternScanner::compile(const std::string& text) {
     leaveBudget();
     onDemand_ = false;
     installTables(pNewStart);
-    factors_ = factorsOfTables(startTable);
+    bFactorsKnown_ = false;
   } catch (MORA_Exception e) {
     defErr.location = 2;
     defErr.message = e.message;
@@ -55,12 +55,14 @@ void PatternScanner::installTables(StateTable* pNewStart) {
 //
 // A script of a hundred thousand rules would need gigabytes to keep every
 // rule's tables, while a name is scanned by a handful of rules. Patterns
-// compiled on demand therefore share one budget of tables: those that hold
-// tables are kept in order of their last scan, and when the budget is
-// exceeded the least recently scanned drop theirs, to build them again
-// should they be scanned once more. Rules that are scanned for every name
-// thus keep their tables, and rules that serve one name in the whole run
-// give theirs back soon after.
+// compiled on demand therefore share one budget of tables. When it is
+// exceeded, holders give their tables back in the order of a clock: a hand
+// goes round the holders, passing over (and unmarking) those scanned since
+// it last came by, and releasing the first that was not; a released pattern
+// builds its tables again should it be scanned once more. Rules scanned for
+// every name thus keep their tables, and rules that serve one name in the
+// whole run give theirs back soon after. Marking a scan is one store, which
+// matters for the lone rule that is scanned for every name of a run.
 
 namespace {
 
@@ -69,7 +71,8 @@ namespace {
 constexpr size_t kMaxTablesOnDemand = 8192;
 
 struct TableHolders {
-  std::list<PatternScanner*> list;  // most recently scanned first
+  std::list<PatternScanner*> list;
+  std::list<PatternScanner*>::iterator itHand = list.end();
   size_t nTables = 0;
 };
 
@@ -95,6 +98,7 @@ PatternError PatternScanner::compileOnDemand(const std::string& text) {
   if (!readSetSequence(text, vecSets)) {
     PatternError defErr = compile(text);
     if (defErr.location != 0) return defErr;
+    literalFactors();  // while the tables are there
     onDemand_ = true;
     demandSetSequence_.clear();
     demandNfaStart_ = compiler.lastParsed();
@@ -107,6 +111,7 @@ PatternError PatternScanner::compileOnDemand(const std::string& text) {
   summarisedStart_ = nullptr;
   summary_ = summariseSetSequence(vecSets);
   factors_ = factorsOfSetSequence(vecSets);
+  bFactorsKnown_ = true;
   onDemand_ = true;
   tablesReleased_ = true;
   demandSetSequence_ = text;
@@ -129,16 +134,9 @@ void PatternScanner::releaseTables() {
   tablesReleased_ = true;
 }
 
-// Before every scan of a pattern compiled on demand: its tables are built
-// if need be, and it becomes the most recently scanned.
-void PatternScanner::prepareTablesOnDemand() {
-  if (!tablesReleased_) {
-    std::list<PatternScanner*>& listHolders = tableHolders().list;
-    listHolders.splice(listHolders.begin(), listHolders, budgetEntry_);
-    return;
-  }
-  // The summary's bytes hold for the rebuilt tables as they did for the
-  // first ones; only its pointers into the graph are worked out again.
+// The summary's bytes hold for the rebuilt tables as they did for the
+// first ones; only its pointers into the graph are worked out again.
+void PatternScanner::buildTablesOnDemand() {
   if (demandNfaStart_ != nullptr) {
     installTables(compiler.rebuild(demandNfaStart_));
     holdTables(countTables(startTable));
@@ -152,23 +150,32 @@ void PatternScanner::prepareTablesOnDemand() {
   holdTables(vecSets.size() + 2);
 }
 
-// Enters this pattern as the most recently scanned holder of nTables
-// tables, and releases the least recently scanned others beyond the budget.
+// Enters this pattern as a holder of nTables tables, just behind the hand
+// (the last place it comes to), and lets the hand release others until the
+// budget is kept or this pattern is the only holder left.
 void PatternScanner::holdTables(size_t nTables) {
   TableHolders& holders = tableHolders();
-  holders.list.push_front(this);
-  budgetEntry_ = holders.list.begin();
+  budgetEntry_ = holders.list.insert(holders.itHand, this);
   bInBudget_ = true;
+  bScannedLately_ = true;
   heldTables_ = nTables;
   holders.nTables += nTables;
-  while (holders.nTables > kMaxTablesOnDemand && holders.list.back() != this) {
-    holders.list.back()->releaseTables();
+  while (holders.nTables > kMaxTablesOnDemand && holders.list.size() > 1) {
+    if (holders.itHand == holders.list.end()) holders.itHand = holders.list.begin();
+    PatternScanner* pHolder = *holders.itHand;
+    if (pHolder == this || pHolder->bScannedLately_) {
+      pHolder->bScannedLately_ = pHolder == this;
+      ++holders.itHand;
+    } else {
+      pHolder->releaseTables();  // moves the hand past it
+    }
   }
 }
 
 void PatternScanner::leaveBudget() {
   if (!bInBudget_) return;
   TableHolders& holders = tableHolders();
+  if (holders.itHand == budgetEntry_) ++holders.itHand;
   holders.list.erase(budgetEntry_);
   holders.nTables -= heldTables_;
   bInBudget_ = false;

@@ -79,9 +79,17 @@ class PatternScanner {
   // the next scan; any other pattern keeps its tables.
   void releaseTables();
 
-  // Words with which every match begins, as the last successful compile
-  // found them (see literal_factors.h); unknown before any.
-  const LiteralFactors& literalFactors() const { return factors_; }
+  // Words with which every match begins, for the pattern the last
+  // successful compile made (see literal_factors.h); unknown before any.
+  // Worked out from the tables when first asked for, so that a compile
+  // whose owner never asks does not pay for them.
+  const LiteralFactors& literalFactors() const {
+    if (!bFactorsKnown_) {
+      factors_ = factorsOfTables(startTable);
+      bFactorsKnown_ = true;
+    }
+    return factors_;
+  }
 
   // The longest match beginning exactly at *pCur. On return *pCur is where
   // the walk ended (the end of the match on success), *nMatchLen the bytes
@@ -125,7 +133,8 @@ class PatternScanner {
   bool summaryHolds() const { return summarisedStart_ == startTable; }
   const StateTable* summarisedStart_ = nullptr;
   TableSummary summary_;
-  LiteralFactors factors_;
+  mutable LiteralFactors factors_;
+  mutable bool bFactorsKnown_ = true;  // the unknown words of no compile
 
   void installTables(StateTable* pNewStart);
 
@@ -133,15 +142,18 @@ class PatternScanner {
   // from the text of its run of single-byte sets, or from the automaton its
   // compile parsed (owned by the parser, which keeps every automaton it
   // ever made); while it holds them it has a place in the process-wide
-  // budget of such tables.
+  // budget of such tables, and every scan marks it as used.
   void prepareScan() {
-    if (onDemand_) prepareTablesOnDemand();
+    if (!onDemand_) return;
+    bScannedLately_ = true;
+    if (tablesReleased_) buildTablesOnDemand();
   }
-  void prepareTablesOnDemand();
+  void buildTablesOnDemand();
   void holdTables(size_t nTables);
   void leaveBudget();
   bool onDemand_ = false;
   bool tablesReleased_ = false;
+  bool bScannedLately_ = false;
   std::string demandSetSequence_;
   const NfaState* demandNfaStart_ = nullptr;
   bool bInBudget_ = false;

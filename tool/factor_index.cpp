@@ -46,6 +46,9 @@ FactorIndex::GramTable& FactorIndex::tableFor(size_t nLength) {
 void FactorIndex::add(const std::string& strWord, uint32_t nId) {
   std::string strFolded = strWord;
   foldInPlace(strFolded);
+  auto itEntry = mapEntryOfWord_.emplace(strFolded, static_cast<uint32_t>(vecEntries_.size()));
+  vecWordIds_.emplace_back(itEntry.first->second, nId);
+  if (!itEntry.second) return;
   GramTable& table = tableFor(strFolded.size());
   size_t nBestOffset = 0;
   uint32_t nBestCount = UINT32_MAX;
@@ -59,16 +62,34 @@ void FactorIndex::add(const std::string& strWord, uint32_t nId) {
   }
   uint64_t nKey = gramKey(&strFolded[nBestOffset], table.nGram);
   ++table.mapCounts[nKey];
-  vecEntries_.push_back(Entry{nKey, nId, static_cast<uint32_t>(strWords_.size()),
+  vecEntries_.push_back(Entry{nKey, static_cast<uint32_t>(strWords_.size()), 0, 0,
                               static_cast<uint8_t>(strFolded.size()),
                               static_cast<uint8_t>(nBestOffset),
                               static_cast<uint8_t>(table.nGram)});
   strWords_ += strFolded;
 }
 
+// Each word's ids in one run of vecIds_, in the order they were added.
+void FactorIndex::gatherIds() {
+  std::stable_sort(vecWordIds_.begin(), vecWordIds_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  vecIds_.reserve(vecWordIds_.size());
+  for (size_t i = 0; i < vecWordIds_.size();) {
+    Entry& entry = vecEntries_[vecWordIds_[i].first];
+    entry.nIdsBegin = static_cast<uint32_t>(vecIds_.size());
+    for (uint32_t nEntry = vecWordIds_[i].first; i < vecWordIds_.size() && vecWordIds_[i].first == nEntry; ++i) {
+      vecIds_.push_back(vecWordIds_[i].second);
+    }
+    entry.nIdsEnd = static_cast<uint32_t>(vecIds_.size());
+  }
+  vecWordIds_ = std::vector<std::pair<uint32_t, uint32_t>>();
+  mapEntryOfWord_ = std::unordered_map<std::string, uint32_t>();
+}
+
 // Entries sorted by gram length and key, so that each key's words are one
 // run; each table then maps a key to its run, at most half full.
 void FactorIndex::seal() {
+  gatherIds();
   std::sort(vecEntries_.begin(), vecEntries_.end(), [](const Entry& a, const Entry& b) {
     return a.nGram != b.nGram ? a.nGram < b.nGram : a.nKey < b.nKey;
   });
@@ -123,7 +144,8 @@ void FactorIndex::findIn(const std::string& strText, std::vector<uint32_t>& vecI
         if (entry.nOffset > nPos || nPos - entry.nOffset + entry.nLength > nText) continue;
         if (std::memcmp(pText + nPos - entry.nOffset, &strWords_[entry.nWordStart],
                         entry.nLength) == 0) {
-          vecIds.push_back(entry.nId);
+          vecIds.insert(vecIds.end(), vecIds_.begin() + entry.nIdsBegin,
+                        vecIds_.begin() + entry.nIdsEnd);
         }
       }
     }

@@ -8,9 +8,11 @@
 // filed under one gram of its own, 3, 4 or 8 bytes long, picked among its
 // grams as the one the fewest words share so far (in a list of words
 // IMG_000001 ... IMG_100000, the prefix IMG_ would put every word in one
-// bucket, a gram of the digits a handful). A text is then looked up at each
-// of its positions once per gram length in use, and each word filed there
-// is compared in full. Comparisons ignore the case of ASCII letters: a
+// bucket, a gram of the digits a handful). A word that several rules share
+// (the same extensions, the same camera prefix) is filed once with the
+// list of their ids. A text is then looked up at each of its positions
+// once per gram length in use, and each word filed there is compared in
+// full. Comparisons ignore the case of ASCII letters: a
 // word spelled in one case stands for all its spellings, which is what the
 // pattern library's folded words need, and only lets more names through
 // for the exact ones.
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class FactorIndex {
@@ -39,13 +42,15 @@ class FactorIndex {
   void findIn(const std::string& strText, std::vector<uint32_t>& vecIds);
 
  private:
+  // One distinct word.
   struct Entry {
-    uint64_t nKey;       // the gram's bytes
-    uint32_t nId;
+    uint64_t nKey;        // the gram's bytes
     uint32_t nWordStart;  // in strWords_
+    uint32_t nIdsBegin;   // its ids: vecIds_[nIdsBegin, nIdsEnd), once sealed
+    uint32_t nIdsEnd;
     uint8_t nLength;
-    uint8_t nOffset;     // of the gram within the word
-    uint8_t nGram;       // the gram's length
+    uint8_t nOffset;      // of the gram within the word
+    uint8_t nGram;        // the gram's length
   };
   struct Slot {
     uint64_t nKey = 0;
@@ -61,12 +66,16 @@ class FactorIndex {
   };
 
   static uint64_t gramKey(const char* pBytes, size_t nGram);
+  void gatherIds();
   GramTable& tableFor(size_t nLength);
   const Slot* find(const GramTable& table, uint64_t nKey) const;
 
   GramTable tables_[3];  // grams of 3, 4 and 8 bytes
   std::string strWords_;
   std::vector<Entry> vecEntries_;
+  std::unordered_map<std::string, uint32_t> mapEntryOfWord_;  // while words are added
+  std::vector<std::pair<uint32_t, uint32_t>> vecWordIds_;    // (entry, id), while added
+  std::vector<uint32_t> vecIds_;
   std::string strFolded_;  // scratch: the text being looked up, folded
 };
 

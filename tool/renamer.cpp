@@ -68,13 +68,6 @@ bool processEntry(void* pData, bool bIsFolder, const std::string& folderPath,
   return true;
 }
 
-bool hasMatch(const std::string& name, Pattern& pattern) {
-  const char* pCur = name.c_str();
-  int nMatchLen = 0;
-  bool bEosFound = false;
-  return pattern.findNext(&pCur, &nMatchLen, &bEosFound);
-}
-
 bool renameEntry(const std::string& oldPath, const std::string& newPath) {
   return platform::renameEntry(oldPath, newPath);
 }

@@ -25,7 +25,14 @@ extern std::list<UndoRecord> undoRecords;
 bool processEntry(void* pData, bool bIsFolder, const std::string& folderPath,
                   const std::string& name);
 
-bool hasMatch(const std::string& name, Pattern& pattern);
+// True when pattern finds a match anywhere in name, searching from its first
+// byte. Inline: it is asked for every name, often of a single rule.
+inline bool hasMatch(const std::string& name, Pattern& pattern) {
+  const char* pCur = name.c_str();
+  int nMatchLen = 0;
+  bool bEosFound = false;
+  return pattern.findNext(&pCur, &nMatchLen, &bEosFound);
+}
 bool renameEntry(const std::string& oldPath, const std::string& newPath);
 // Takes the paths by value so that a caller done with them can move them in.
 void recordUndo(std::string newPath, const std::string& newName, std::string oldPath,

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 
-#include "tool/renamer.h"
 
-RuleList::iterator RuleSet::findRule(const std::string& strName) {
+RuleList::iterator RuleSet::findAmongSeveral(const std::string& strName) {
   if (rules.size() <= kMaxPlainSearch) return searchInOrder(strName);
   if (!bIndexed_) buildIndex();
   return searchIndexed(strName);
@@ -17,11 +16,6 @@ void RuleSet::removeFound(RuleList::iterator itRule) {
 }
 
 RuleList::iterator RuleSet::searchInOrder(const std::string& strName) {
-  // A lone rule is asked once per name, and its scan costs less than
-  // gathering the name's bytes would.
-  if (rules.size() == 1) {
-    return hasMatch(strName, rules.front().pattern) ? rules.begin() : rules.end();
-  }
   TextBytes nameBytes(strName.c_str());
   for (auto itRule = rules.begin(); itRule != rules.end(); ++itRule) {
     if (itRule->pattern.mayMatch(nameBytes) && hasMatch(strName, itRule->pattern)) return itRule;

@@ -19,6 +19,7 @@
 
 #include "tool/factor_index.h"
 #include "tool/rename_rule.h"
+#include "tool/renamer.h"
 
 class RuleSet {
  public:
@@ -26,8 +27,12 @@ class RuleSet {
   RuleList rules;
 
   // The first rule in list order whose pattern is found in strName, or
-  // rules.end().
-  RuleList::iterator findRule(const std::string& strName);
+  // rules.end(). A lone rule is simply asked: its scan costs less than
+  // gathering the name's bytes would, and it is asked for every name.
+  RuleList::iterator findRule(const std::string& strName) {
+    if (rules.size() == 1) return hasMatch(strName, rules.front().pattern) ? rules.begin() : rules.end();
+    return findAmongSeveral(strName);
+  }
 
   // Removes the rule that the last findRule returned (/X): it is never
   // tested again.
@@ -37,6 +42,7 @@ class RuleSet {
   // Lists up to this long are searched rule by rule.
   static constexpr size_t kMaxPlainSearch = 16;
 
+  RuleList::iterator findAmongSeveral(const std::string& strName);
   RuleList::iterator searchInOrder(const std::string& strName);
   RuleList::iterator searchIndexed(const std::string& strName);
   void buildIndex();
