@@ -41,8 +41,8 @@ size_t liveLength(const std::vector<CharSet>& vecSets) {
   return nLive;
 }
 
+// The table starts with every entry at deadTable.
 void fillChainTable(StateTable* pTable, const CharSet& setNext, StateTable* pNext) {
-  for (StateTable*& pEntry : pTable->entries) pEntry = deadTable;
   setNext.forEachMember([pTable, pNext](unsigned nByte) { pTable->entries[nByte] = pNext; });
   pTable->entries[0] = endTable;
 }
@@ -55,7 +55,7 @@ StateTable* buildSetSequenceTables(const std::vector<CharSet>& vecSets) {
   std::vector<StateTable*> vecTables;
   vecTables.reserve(nLive + 2);
   try {
-    for (size_t i = 0; i <= nLive; ++i) vecTables.push_back(new StateTable(kNoTag, false));
+    for (size_t i = 0; i <= nLive; ++i) vecTables.push_back(new StateTable(kNoTag, false, deadTable));
     if (bAccepts) vecTables.push_back(new StateTable(kNoTag, true));
   } catch (...) {
     for (StateTable* pTable : vecTables) delete pTable;
@@ -67,7 +67,7 @@ StateTable* buildSetSequenceTables(const std::vector<CharSet>& vecSets) {
     StateTable* pStop = vecTables.back();
     pStop->accepting = true;
     pLast->accepting = true;
-    for (StateTable*& pEntry : pLast->entries) pEntry = pStop;
+    for (StateTable*& pEntry : pLast->entries) pEntry = pStop;  // deadTable before
   } else {
     fillChainTable(pLast, CharSet(), nullptr);
   }
