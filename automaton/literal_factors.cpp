@@ -79,13 +79,14 @@ struct OpenWord {
 };
 
 // The words one more byte makes of an open word: each ends a match when a
-// node it reaches accepts, and stays open otherwise. False as soon as the
-// words would be more than kMaxFactors.
+// node it reaches accepts, and stays open otherwise. False, before any word
+// is made, when they would bring the words to more than kMaxFactors.
+// vecSteps is scratch space, kept by the caller across calls.
 template <class Graph>
-bool extendWord(const Graph& graph, bool bFold, const OpenWord<Graph>& open,
-                size_t nWordsBefore, std::vector<std::string>& vecEnded,
-                std::vector<OpenWord<Graph>>& vecNext) {
-  std::vector<std::pair<unsigned char, typename Graph::Node>> vecSteps;
+bool extendWord(const Graph& graph, bool bFold, const OpenWord<Graph>& open, size_t nWordsBefore,
+                std::vector<std::pair<unsigned char, typename Graph::Node>>& vecSteps,
+                std::vector<std::string>& vecEnded, std::vector<OpenWord<Graph>>& vecNext) {
+  vecSteps.clear();
   for (const auto& node : open.vecNodes) {
     graph.forEachStep(node, [&](unsigned char nByte, typename Graph::Node next) {
       vecSteps.emplace_back(bFold ? foldCase(nByte) : nByte, next);
@@ -93,6 +94,13 @@ bool extendWord(const Graph& graph, bool bFold, const OpenWord<Graph>& open,
   }
   std::sort(vecSteps.begin(), vecSteps.end());
   vecSteps.erase(std::unique(vecSteps.begin(), vecSteps.end()), vecSteps.end());
+  size_t nNewWords = 0;
+  for (size_t i = 0; i < vecSteps.size(); ++i) {
+    nNewWords += i == 0 || vecSteps[i].first != vecSteps[i - 1].first;
+  }
+  if (nWordsBefore + vecEnded.size() + vecNext.size() + nNewWords > LiteralFactors::kMaxFactors) {
+    return false;
+  }
   for (size_t i = 0; i < vecSteps.size();) {
     OpenWord<Graph> word{open.strWord + static_cast<char>(vecSteps[i].first), {}};
     bool bAccepts = false;
@@ -100,9 +108,6 @@ bool extendWord(const Graph& graph, bool bFold, const OpenWord<Graph>& open,
          ++i) {
       word.vecNodes.push_back(vecSteps[i].second);
       bAccepts = bAccepts || graph.accepting(vecSteps[i].second);
-    }
-    if (nWordsBefore + vecEnded.size() + vecNext.size() + 1 > LiteralFactors::kMaxFactors) {
-      return false;
     }
     if (bAccepts) {
       vecEnded.push_back(std::move(word.strWord));
@@ -124,12 +129,14 @@ LiteralFactors walkWords(const Graph& graph, bool bFold) {
   factors.bKnown = true;
   if (graph.matchesNothing()) return factors;
   std::vector<OpenWord<Graph>> vecOpen{OpenWord<Graph>{std::string(), {graph.start()}}};
+  std::vector<std::pair<unsigned char, typename Graph::Node>> vecSteps;
   while (!vecOpen.empty() && vecOpen.front().strWord.size() < LiteralFactors::kMaxFactorLength) {
     std::vector<std::string> vecEnded;
     std::vector<OpenWord<Graph>> vecNext;
     bool bFits = true;
     for (size_t i = 0; bFits && i < vecOpen.size(); ++i) {
-      bFits = extendWord(graph, bFold, vecOpen[i], factors.strings.size(), vecEnded, vecNext);
+      bFits = extendWord(graph, bFold, vecOpen[i], factors.strings.size(), vecSteps, vecEnded,
+                         vecNext);
     }
     if (!bFits) break;
     for (std::string& strWord : vecEnded) factors.strings.push_back(std::move(strWord));

@@ -6,7 +6,6 @@
 // are complete; a failed compile leaves the pattern exactly as it was.
 #include "automaton/pattern.h"
 
-#include <set>
 #include <vector>
 
 #include "automaton/set_sequence.h"
@@ -81,12 +80,6 @@ TableHolders& tableHolders() {
   return holders;
 }
 
-size_t countTables(StateTable* pStart) {
-  std::set<StateTable*> setTables;
-  collectTables(pStart, setTables);
-  return setTables.size();
-}
-
 }  // namespace
 
 // A run of single-byte sets cannot fail to compile, and its summary and
@@ -98,11 +91,10 @@ PatternError PatternScanner::compileOnDemand(const std::string& text) {
   if (!readSetSequence(text, vecSets)) {
     PatternError defErr = compile(text);
     if (defErr.location != 0) return defErr;
-    literalFactors();  // while the tables are there
     onDemand_ = true;
     demandSetSequence_.clear();
     demandNfaStart_ = compiler.lastParsed();
-    holdTables(countTables(startTable));
+    holdTables(compiler.lastTableCount());
     return defErr;
   }
   leaveBudget();
@@ -121,6 +113,7 @@ PatternError PatternScanner::compileOnDemand(const std::string& text) {
 
 void PatternScanner::releaseTables() {
   if (!onDemand_ || tablesReleased_) return;
+  literalFactors();  // they cannot be worked out without the tables
   leaveBudget();
   if (demandNfaStart_ == nullptr) {
     std::vector<CharSet> vecSets;
@@ -139,7 +132,7 @@ void PatternScanner::releaseTables() {
 void PatternScanner::buildTablesOnDemand() {
   if (demandNfaStart_ != nullptr) {
     installTables(compiler.rebuild(demandNfaStart_));
-    holdTables(countTables(startTable));
+    holdTables(compiler.lastTableCount());
     return;
   }
   std::vector<CharSet> vecSets;

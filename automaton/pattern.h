@@ -81,8 +81,9 @@ class PatternScanner {
 
   // Words with which every match begins, for the pattern the last
   // successful compile made (see literal_factors.h); unknown before any.
-  // Worked out from the tables when first asked for, so that a compile
-  // whose owner never asks does not pay for them.
+  // Worked out from the tables when first asked for, or at the latest
+  // before the tables are released, so that an owner who never asks does
+  // not pay for them.
   const LiteralFactors& literalFactors() const {
     if (!bFactorsKnown_) {
       factors_ = factorsOfTables(startTable);

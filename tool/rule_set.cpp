@@ -4,23 +4,23 @@
 #include <algorithm>
 
 
+// A short list is asked rule by rule, most rules turning the name down by
+// its bytes alone.
 RuleList::iterator RuleSet::findAmongSeveral(const std::string& strName) {
-  if (rules.size() <= kMaxPlainSearch) return searchInOrder(strName);
-  if (!bIndexed_) buildIndex();
-  return searchIndexed(strName);
-}
-
-void RuleSet::removeFound(RuleList::iterator itRule) {
-  if (bIndexed_) vecRemoved_[nLastFound_] = true;
-  rules.erase(itRule);
-}
-
-RuleList::iterator RuleSet::searchInOrder(const std::string& strName) {
+  if (rules.size() > kMaxPlainSearch) {
+    if (!bIndexed_) buildIndex();
+    return searchIndexed(strName);
+  }
   TextBytes nameBytes(strName.c_str());
   for (auto itRule = rules.begin(); itRule != rules.end(); ++itRule) {
     if (itRule->pattern.mayMatch(nameBytes) && hasMatch(strName, itRule->pattern)) return itRule;
   }
   return rules.end();
+}
+
+void RuleSet::removeFound(RuleList::iterator itRule) {
+  if (bIndexed_) vecRemoved_[nLastFound_] = true;
+  rules.erase(itRule);
 }
 
 // A rule whose pattern can match nothing is left out altogether; one whose

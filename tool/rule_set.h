@@ -43,7 +43,6 @@ class RuleSet {
   static constexpr size_t kMaxPlainSearch = 16;
 
   RuleList::iterator findAmongSeveral(const std::string& strName);
-  RuleList::iterator searchInOrder(const std::string& strName);
   RuleList::iterator searchIndexed(const std::string& strName);
   void buildIndex();
 
