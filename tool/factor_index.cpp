@@ -20,6 +20,13 @@ size_t slotOf(uint64_t nKey, unsigned nShift) {
   return static_cast<size_t>((nKey * 0x9E3779B97F4A7C15ull) >> nShift);
 }
 
+// 64 less the bits of the smallest power of two of at least nNeeded.
+unsigned shiftFor(size_t nNeeded) {
+  unsigned nShift = 64;
+  for (size_t nSize = 1; nSize < nNeeded; nSize *= 2) --nShift;
+  return nShift;
+}
+
 }  // namespace
 
 // The gram's bytes as one number; copies of a fixed size are single loads.
@@ -97,10 +104,10 @@ void FactorIndex::seal() {
     size_t nKeys = table.mapCounts.size();
     table.mapCounts = std::unordered_map<uint64_t, uint32_t>();
     if (nKeys == 0) continue;
-    size_t nSlots = 16;
-    table.nShift = 60;
-    for (; nSlots < 2 * nKeys; nSlots *= 2) --table.nShift;
-    table.vecSlots.assign(nSlots, Slot());
+    table.nShift = shiftFor(std::max<size_t>(16, 2 * nKeys));
+    table.vecSlots.assign(size_t{1} << (64 - table.nShift), Slot());
+    table.nFilterShift = shiftFor(std::max<size_t>(64, 8 * nKeys));
+    table.vecFilter.assign((size_t{1} << (64 - table.nFilterShift)) / 64, 0);
   }
   for (size_t nBegin = 0; nBegin < vecEntries_.size();) {
     const Entry& first = vecEntries_[nBegin];
@@ -113,11 +120,15 @@ void FactorIndex::seal() {
     size_t nSlot = slotOf(first.nKey, table.nShift);
     while (table.vecSlots[nSlot].nEnd != 0) nSlot = (nSlot + 1) & (table.vecSlots.size() - 1);
     table.vecSlots[nSlot] = Slot{first.nKey, static_cast<uint32_t>(nBegin), static_cast<uint32_t>(nEnd)};
+    size_t nBit = slotOf(first.nKey, table.nFilterShift);
+    table.vecFilter[nBit / 64] |= uint64_t{1} << (nBit % 64);
     nBegin = nEnd;
   }
 }
 
 const FactorIndex::Slot* FactorIndex::find(const GramTable& table, uint64_t nKey) const {
+  size_t nBit = slotOf(nKey, table.nFilterShift);
+  if ((table.vecFilter[nBit / 64] >> (nBit % 64) & 1) == 0) return nullptr;
   const Slot* pSlots = table.vecSlots.data();
   size_t nMask = table.vecSlots.size() - 1;
   for (size_t nSlot = slotOf(nKey, table.nShift);; nSlot = (nSlot + 1) & nMask) {

@@ -12,7 +12,9 @@
 // (the same extensions, the same camera prefix) is filed once with the
 // list of their ids. A text is then looked up at each of its positions
 // once per gram length in use, and each word filed there is compared in
-// full. Comparisons ignore the case of ASCII letters: a
+// full. Most grams of a name belong to no word; a small bit filter per
+// table, which stays in the nearest cache, says so for most of them before
+// the table itself, far larger, is read. Comparisons ignore the case of ASCII letters: a
 // word spelled in one case stands for all its spellings, which is what the
 // pattern library's folded words need, and only lets more names through
 // for the exact ones.
@@ -62,6 +64,8 @@ class FactorIndex {
     size_t nGram = 0;
     std::vector<Slot> vecSlots;  // a power of two of them
     unsigned nShift = 0;         // 64 less the bits of a slot number
+    std::vector<uint64_t> vecFilter;  // a bit per hash of the keys, eight bits a key
+    unsigned nFilterShift = 0;
     std::unordered_map<uint64_t, uint32_t> mapCounts;  // while words are added
   };
 
