@@ -9,7 +9,6 @@
 #include "automaton/literal_factors.h"
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
 #include "automaton/state_table.h"
@@ -33,7 +32,7 @@ struct TableGraph {
   using Node = const StateTable*;
   using Steps = std::vector<std::pair<unsigned char, Node>>;
   const StateTable* pStart;
-  mutable std::map<Node, Steps> mapSteps;
+  mutable std::vector<std::pair<Node, Steps>> vecSteps;  // few tables: a list will do
 
   bool matchesNothing() const { return pStart->stop; }
   bool matchesEmpty() const { return pStart->accepting; }
@@ -41,14 +40,16 @@ struct TableGraph {
   bool accepting(Node pTable) const { return pTable->accepting; }
   template <class Visit>
   void forEachStep(Node pTable, Visit visit) const {
-    auto itSteps = mapSteps.find(pTable);
-    if (itSteps == mapSteps.end()) {
-      Steps vecSteps;
+    auto itSteps = vecSteps.begin();
+    while (itSteps != vecSteps.end() && itSteps->first != pTable) ++itSteps;
+    if (itSteps == vecSteps.end()) {
+      Steps vecLive;
       for (unsigned nByte = 1; nByte < 256; ++nByte) {
         const StateTable* pNext = pTable->entries[nByte];
-        if (!pNext->stop) vecSteps.emplace_back(static_cast<unsigned char>(nByte), pNext);
+        if (!pNext->stop) vecLive.emplace_back(static_cast<unsigned char>(nByte), pNext);
       }
-      itSteps = mapSteps.emplace(pTable, std::move(vecSteps)).first;
+      vecSteps.emplace_back(pTable, std::move(vecLive));
+      itSteps = vecSteps.end() - 1;
     }
     for (const auto& step : itSteps->second) visit(step.first, step.second);
   }
@@ -65,9 +66,9 @@ struct ChainGraph {
   bool accepting(Node nPosition) const { return nPosition == vecSets.size(); }
   template <class Visit>
   void forEachStep(Node nPosition, Visit visit) const {
-    for (unsigned nByte = 1; nByte < 256; ++nByte) {
-      if (vecSets[nPosition].test(nByte)) visit(static_cast<unsigned char>(nByte), nPosition + 1);
-    }
+    vecSets[nPosition].forEachMember([nPosition, &visit](unsigned nByte) {
+      visit(static_cast<unsigned char>(nByte), nPosition + 1);
+    });
   }
 };
 
@@ -78,13 +79,14 @@ struct OpenWord {
 };
 
 // The words one more byte makes of an open word: each ends a match when a
-// node it reaches accepts, and stays open otherwise. False as soon as the
-// words would be more than kMaxFactors.
+// node it reaches accepts, and stays open otherwise. False, before any word
+// is made, when they would bring the words to more than kMaxFactors.
+// vecSteps is scratch space, kept by the caller across calls.
 template <class Graph>
-bool extendWord(const Graph& graph, bool bFold, const OpenWord<Graph>& open,
-                size_t nWordsBefore, std::vector<std::string>& vecEnded,
-                std::vector<OpenWord<Graph>>& vecNext) {
-  std::vector<std::pair<unsigned char, typename Graph::Node>> vecSteps;
+bool extendWord(const Graph& graph, bool bFold, const OpenWord<Graph>& open, size_t nWordsBefore,
+                std::vector<std::pair<unsigned char, typename Graph::Node>>& vecSteps,
+                std::vector<std::string>& vecEnded, std::vector<OpenWord<Graph>>& vecNext) {
+  vecSteps.clear();
   for (const auto& node : open.vecNodes) {
     graph.forEachStep(node, [&](unsigned char nByte, typename Graph::Node next) {
       vecSteps.emplace_back(bFold ? foldCase(nByte) : nByte, next);
@@ -92,6 +94,13 @@ bool extendWord(const Graph& graph, bool bFold, const OpenWord<Graph>& open,
   }
   std::sort(vecSteps.begin(), vecSteps.end());
   vecSteps.erase(std::unique(vecSteps.begin(), vecSteps.end()), vecSteps.end());
+  size_t nNewWords = 0;
+  for (size_t i = 0; i < vecSteps.size(); ++i) {
+    nNewWords += i == 0 || vecSteps[i].first != vecSteps[i - 1].first;
+  }
+  if (nWordsBefore + vecEnded.size() + vecNext.size() + nNewWords > LiteralFactors::kMaxFactors) {
+    return false;
+  }
   for (size_t i = 0; i < vecSteps.size();) {
     OpenWord<Graph> word{open.strWord + static_cast<char>(vecSteps[i].first), {}};
     bool bAccepts = false;
@@ -99,9 +108,6 @@ bool extendWord(const Graph& graph, bool bFold, const OpenWord<Graph>& open,
          ++i) {
       word.vecNodes.push_back(vecSteps[i].second);
       bAccepts = bAccepts || graph.accepting(vecSteps[i].second);
-    }
-    if (nWordsBefore + vecEnded.size() + vecNext.size() + 1 > LiteralFactors::kMaxFactors) {
-      return false;
     }
     if (bAccepts) {
       vecEnded.push_back(std::move(word.strWord));
@@ -123,12 +129,14 @@ LiteralFactors walkWords(const Graph& graph, bool bFold) {
   factors.bKnown = true;
   if (graph.matchesNothing()) return factors;
   std::vector<OpenWord<Graph>> vecOpen{OpenWord<Graph>{std::string(), {graph.start()}}};
+  std::vector<std::pair<unsigned char, typename Graph::Node>> vecSteps;
   while (!vecOpen.empty() && vecOpen.front().strWord.size() < LiteralFactors::kMaxFactorLength) {
     std::vector<std::string> vecEnded;
     std::vector<OpenWord<Graph>> vecNext;
     bool bFits = true;
     for (size_t i = 0; bFits && i < vecOpen.size(); ++i) {
-      bFits = extendWord(graph, bFold, vecOpen[i], factors.strings.size(), vecEnded, vecNext);
+      bFits = extendWord(graph, bFold, vecOpen[i], factors.strings.size(), vecSteps, vecEnded,
+                         vecNext);
     }
     if (!bFits) break;
     for (std::string& strWord : vecEnded) factors.strings.push_back(std::move(strWord));
@@ -169,7 +177,17 @@ LiteralFactors factorsOfTables(const StateTable* pStart) {
   return bestWords(TableGraph{pStart});
 }
 
+// A plain word, the commonest pattern of a long script, is its own word
+// (up to the length bound); anything else takes the walk, in which an empty
+// set simply cuts the chain.
 LiteralFactors factorsOfSetSequence(const std::vector<CharSet>& vecSets) {
-  // An empty set cuts the chain: the walk simply finds no step there.
-  return bestWords(ChainGraph{vecSets});
+  LiteralFactors factors;
+  factors.bKnown = true;
+  factors.strings.emplace_back();
+  for (const CharSet& set : vecSets) {
+    if (factors.strings[0].size() == LiteralFactors::kMaxFactorLength) return factors;
+    if (set.count() != 1) return bestWords(ChainGraph{vecSets});
+    set.forEachMember([&factors](unsigned nByte) { factors.strings[0] += static_cast<char>(nByte); });
+  }
+  return factors;
 }

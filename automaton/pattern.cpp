@@ -6,6 +6,8 @@
 // are complete; a failed compile leaves the pattern exactly as it was.
 #include "automaton/pattern.h"
 
+#include <vector>
+
 #include "automaton/set_sequence.h"
 #include "automaton/state_table.h"
 #include "pattern/mora_exception.h"
@@ -19,15 +21,20 @@ const char kEmptyText[] = "";
 PatternScanner::PatternScanner(char eos)
     : eos(eos), matchStart(kEmptyText), cursor(kEmptyText), compiler(0), startTable(endTable) {}
 
-PatternScanner::~PatternScanner() { destroyTables(startTable); }
+PatternScanner::~PatternScanner() {
+  leaveBudget();
+  destroyTables(startTable);
+}
 
 PatternError PatternScanner::compile(const std::string& text) {
   PatternError defErr;
   try {
-    installTables(compiler.compile(text));
+    StateTable* pNewStart = compiler.compile(text);
+    leaveBudget();
     onDemand_ = false;
-    factors_ = factorsOfTables(startTable);
-    factorSearch_ = FactorSearch(factors_);
+    installTables(pNewStart);
+    bFactorsKnown_ = false;
+    bWordSearchReady_ = false;
   } catch (MORA_Exception e) {
     defErr.location = 2;
     defErr.message = e.message;
@@ -44,10 +51,42 @@ void PatternScanner::installTables(StateTable* pNewStart) {
   summarise();
 }
 
+// ---- Tables on demand --------------------------------------------------
+//
+// A script of a hundred thousand rules would need gigabytes to keep every
+// rule's tables, while a name is scanned by a handful of rules. Patterns
+// compiled on demand therefore share one budget of tables. When it is
+// exceeded, holders give their tables back in the order of a clock: a hand
+// goes round the holders, passing over (and unmarking) those scanned since
+// it last came by, and releasing the first that was not; a released pattern
+// builds its tables again should it be scanned once more. Rules scanned for
+// every name thus keep their tables, and rules that serve one name in the
+// whole run give theirs back soon after. Marking a scan is one store, which
+// matters for the lone rule that is scanned for every name of a run.
+
+namespace {
+
+// About 16 MiB of 2 KiB tables: room for the tables of hundreds of rules
+// that are scanned for every name.
+constexpr size_t kMaxTablesOnDemand = 8192;
+
+struct TableHolders {
+  std::list<PatternScanner*> list;
+  std::list<PatternScanner*>::iterator itHand = list.end();
+  size_t nTables = 0;
+};
+
+TableHolders& tableHolders() {
+  static TableHolders holders;
+  return holders;
+}
+
+}  // namespace
+
 // A run of single-byte sets cannot fail to compile, and its summary and
 // words come from the sets themselves. Anything else is compiled in full,
-// since only the whole construction can tell whether it succeeds, and its
-// tables are then dropped.
+// since only the whole construction can tell whether it succeeds, and keeps
+// its tables until the budget takes them.
 PatternError PatternScanner::compileOnDemand(const std::string& text) {
   std::vector<CharSet> vecSets;
   if (!readSetSequence(text, vecSets)) {
@@ -56,15 +95,17 @@ PatternError PatternScanner::compileOnDemand(const std::string& text) {
     onDemand_ = true;
     demandSetSequence_.clear();
     demandNfaStart_ = compiler.lastParsed();
-    releaseTables();
+    holdTables(compiler.lastTableCount());
     return defErr;
   }
+  leaveBudget();
   destroyTables(startTable);
   startTable = endTable;
   summarisedStart_ = nullptr;
   summary_ = summariseSetSequence(vecSets);
   factors_ = factorsOfSetSequence(vecSets);
-  factorSearch_ = FactorSearch(factors_);
+  bFactorsKnown_ = true;
+  bWordSearchReady_ = false;
   onDemand_ = true;
   tablesReleased_ = true;
   demandSetSequence_ = text;
@@ -74,17 +115,26 @@ PatternError PatternScanner::compileOnDemand(const std::string& text) {
 
 void PatternScanner::releaseTables() {
   if (!onDemand_ || tablesReleased_) return;
-  destroyTables(startTable);
+  literalFactors();  // they cannot be worked out without the tables
+  leaveBudget();
+  if (demandNfaStart_ == nullptr) {
+    std::vector<CharSet> vecSets;
+    readSetSequence(demandSetSequence_, vecSets);
+    destroySetSequenceTables(startTable, vecSets);
+  } else {
+    destroyTables(startTable);
+  }
   startTable = endTable;
   summarisedStart_ = nullptr;
   tablesReleased_ = true;
 }
 
-// The summary's bytes hold for the rebuilt tables as they did for the first
-// ones; only its pointers into the graph are worked out again.
-void PatternScanner::buildReleasedTables() {
+// The summary's bytes hold for the rebuilt tables as they did for the
+// first ones; only its pointers into the graph are worked out again.
+void PatternScanner::buildTablesOnDemand() {
   if (demandNfaStart_ != nullptr) {
     installTables(compiler.rebuild(demandNfaStart_));
+    holdTables(compiler.lastTableCount());
     return;
   }
   std::vector<CharSet> vecSets;
@@ -92,6 +142,38 @@ void PatternScanner::buildReleasedTables() {
   startTable = buildSetSequenceTables(vecSets);
   tablesReleased_ = false;
   summarisedStart_ = startTable;  // a chain has no looping table
+  holdTables(vecSets.size() + 2);
+}
+
+// Enters this pattern as a holder of nTables tables, just behind the hand
+// (the last place it comes to), and lets the hand release others until the
+// budget is kept or this pattern is the only holder left.
+void PatternScanner::holdTables(size_t nTables) {
+  TableHolders& holders = tableHolders();
+  budgetEntry_ = holders.list.insert(holders.itHand, this);
+  bInBudget_ = true;
+  bScannedLately_ = true;
+  heldTables_ = nTables;
+  holders.nTables += nTables;
+  while (holders.nTables > kMaxTablesOnDemand && holders.list.size() > 1) {
+    if (holders.itHand == holders.list.end()) holders.itHand = holders.list.begin();
+    PatternScanner* pHolder = *holders.itHand;
+    if (pHolder == this || pHolder->bScannedLately_) {
+      pHolder->bScannedLately_ = pHolder == this;
+      ++holders.itHand;
+    } else {
+      pHolder->releaseTables();  // moves the hand past it
+    }
+  }
+}
+
+void PatternScanner::leaveBudget() {
+  if (!bInBudget_) return;
+  TableHolders& holders = tableHolders();
+  if (holders.itHand == budgetEntry_) ++holders.itHand;
+  holders.list.erase(budgetEntry_);
+  holders.nTables -= heldTables_;
+  bInBudget_ = false;
 }
 
 // The parser sees name + "=" + expression; an error at or beyond the

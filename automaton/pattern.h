@@ -80,9 +80,18 @@ class PatternScanner {
   // the next scan; any other pattern keeps its tables.
   void releaseTables();
 
-  // Words with which every match begins, as the last successful compile
-  // found them (see literal_factors.h); unknown before any.
-  const LiteralFactors& literalFactors() const { return factors_; }
+  // Words with which every match begins, for the pattern the last
+  // successful compile made (see literal_factors.h); unknown before any.
+  // Worked out from the tables when first asked for, or at the latest
+  // before the tables are released, so that an owner who never asks does
+  // not pay for them.
+  const LiteralFactors& literalFactors() const {
+    if (!bFactorsKnown_) {
+      factors_ = factorsOfTables(startTable);
+      bFactorsKnown_ = true;
+    }
+    return factors_;
+  }
 
   // The longest match beginning exactly at *pCur. On return *pCur is where
   // the walk ended (the end of the match on success), *nMatchLen the bytes
@@ -128,20 +137,43 @@ class PatternScanner {
   bool summaryHolds() const { return summarisedStart_ == startTable; }
   const StateTable* summarisedStart_ = nullptr;
   TableSummary summary_;
-  LiteralFactors factors_;
-  // The search for those words that lets findNext begin near them; it
-  // holds while the summary does.
-  FactorSearch factorSearch_;
+  mutable LiteralFactors factors_;
+  mutable bool bFactorsKnown_ = true;  // the unknown words of no compile
+  // The search for those words that lets findNext go on near them after a
+  // failed attempt; made when a search first needs it (see wordSearch).
+  mutable FactorSearch factorSearch_;
+  mutable bool bWordSearchReady_ = false;
+  const FactorSearch& wordSearch() const {
+    if (!bWordSearchReady_) {
+      factorSearch_ = FactorSearch(literalFactors());
+      bWordSearchReady_ = true;
+    }
+    return factorSearch_;
+  }
 
-  // What a pattern compiled on demand builds its tables from: the pattern
-  // text of a run of single-byte sets, or the automaton its compile parsed
-  // (owned by the parser, which keeps every automaton it ever made).
   void installTables(StateTable* pNewStart);
-  void buildReleasedTables();
+
+  // Patterns compiled on demand (see pattern.cpp). Each builds its tables
+  // from the text of its run of single-byte sets, or from the automaton its
+  // compile parsed (owned by the parser, which keeps every automaton it
+  // ever made); while it holds them it has a place in the process-wide
+  // budget of such tables, and every scan marks it as used.
+  void prepareScan() {
+    if (!onDemand_) return;
+    bScannedLately_ = true;
+    if (tablesReleased_) buildTablesOnDemand();
+  }
+  void buildTablesOnDemand();
+  void holdTables(size_t nTables);
+  void leaveBudget();
   bool onDemand_ = false;
   bool tablesReleased_ = false;
+  bool bScannedLately_ = false;
   std::string demandSetSequence_;
   const NfaState* demandNfaStart_ = nullptr;
+  bool bInBudget_ = false;
+  std::list<PatternScanner*>::iterator budgetEntry_;
+  size_t heldTables_ = 0;
 };
 
 class Pattern : public PatternScanner {

@@ -25,6 +25,7 @@ StateTable* PatternCompiler::compile(const std::string& text) {
   if (readSetSequence(text, vecSets)) {
     StateTable* pStart = buildSetSequenceTables(vecSets);
     lastParsed_ = nullptr;
+    lastTableCount_ = vecSets.size() + 2;  // at most
     return pStart;
   }
   NfaState* pNfaStart = parser->parse(text);
@@ -37,10 +38,12 @@ StateTable* PatternCompiler::compile(const std::string& text) {
   }
 }
 
-StateTable* PatternCompiler::rebuild(const NfaState* pNfaStart) const {
+StateTable* PatternCompiler::rebuild(const NfaState* pNfaStart) {
   DfaTable table(pNfaStart);
   TableBuilder ndfaToDfa(table, parser->excludedByte);
-  return ndfaToDfa.build();
+  StateTable* pStart = ndfaToDfa.build();
+  lastTableCount_ = ndfaToDfa.tablesMade();
+  return pStart;
 }
 
 void PatternCompiler::define(const std::string& name, const std::string& expression, int tag) {

@@ -10,6 +10,7 @@
 #ifndef MORVANE_AUTOMATON_PATTERN_COMPILER_H_
 #define MORVANE_AUTOMATON_PATTERN_COMPILER_H_
 
+#include <cstddef>
 #include <list>
 #include <string>
 
@@ -38,7 +39,10 @@ class PatternCompiler {
 
   // A new graph for an automaton this compiler parsed and built before:
   // the same tables as that build.
-  StateTable* rebuild(const NfaState* pNfaStart) const;
+  StateTable* rebuild(const NfaState* pNfaStart);
+
+  // The number of tables in the graph that compile or rebuild returned last.
+  size_t lastTableCount() const { return lastTableCount_; }
 
   // Defines name as expression; the accepting states of the definition
   // carry tag. Throws MORA_Exception, with the position counted in the text
@@ -54,6 +58,7 @@ class PatternCompiler {
 
  private:
   const NfaState* lastParsed_ = nullptr;
+  size_t lastTableCount_ = 0;
 };
 
 #endif  // MORVANE_AUTOMATON_PATTERN_COMPILER_H_

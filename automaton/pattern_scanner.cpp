@@ -167,13 +167,6 @@ inline const char* startNearWords(const FactorSearch& search, int nLongest, cons
   return pWord < pLastFailure ? pWord : pLastFailure;
 }
 
-// After a failed attempt, on to where startNearWords says.
-struct RestartNearWords {
-  const FactorSearch* pSearch;
-  int nLongest;
-  const char* operator()(const char* pText) const { return startNearWords(*pSearch, nLongest, pText); }
-};
-
 }  // namespace
 
 // On success [matchStart, cursor) is the match. On failure matchStart is
@@ -185,7 +178,7 @@ bool PatternScanner::longestMatch() {
 }
 
 bool PatternScanner::matchAt(const char** pCur, int* nMatchLen, bool* bEosFound) {
-  if (tablesReleased_) buildReleasedTables();
+  prepareScan();
   setText(*pCur);
   bool bMatched = longestMatch();
   return finishScan(bMatched, pCur, nMatchLen, bEosFound);
@@ -193,7 +186,7 @@ bool PatternScanner::matchAt(const char** pCur, int* nMatchLen, bool* bEosFound)
 
 // The search runs in locals and sets matchStart and cursor once, at the end.
 bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound) {
-  if (tablesReleased_) buildReleasedTables();
+  prepareScan();
   const char* pAttempt = *pCur;
   const char* pEnd = *pCur;
   bool bMatched = false;
@@ -203,8 +196,13 @@ bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound
   } else if (summary_.bEveryByteStarts) {
     SkipNothing skip;
     bMatched = searchFrom(startTable, summary_.loopingTable, eos, skip, &pAttempt, &pEnd);
-  } else if (eos == '\0' && factorSearch_.usable() && summary_.nLongestFailingWalk >= 0) {
-    RestartNearWords restart{&factorSearch_, summary_.nLongestFailingWalk};
+  } else if (eos == '\0' && summary_.nLongestFailingWalk >= 0) {
+    // The words are worked out when an attempt first fails: a pattern whose
+    // searches all end at their first attempt never needs them.
+    auto restart = [this](const char* pText) {
+      const FactorSearch& search = wordSearch();
+      return search.usable() ? startNearWords(search, summary_.nLongestFailingWalk, pText) : pText;
+    };
     bMatched = searchByStartBytes(&pAttempt, &pEnd, restart);
   } else {
     bMatched = searchByStartBytes(&pAttempt, &pEnd, RestartNextByte());

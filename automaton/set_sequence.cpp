@@ -16,6 +16,7 @@
 
 bool readSetSequence(const std::string& text, std::vector<CharSet>& vecSets) {
   vecSets.clear();
+  vecSets.reserve(text.size());  // a set token is at least one byte
   PatternLexer lexer;
   lexer.setText(text.c_str());
   try {
@@ -42,10 +43,9 @@ size_t liveLength(const std::vector<CharSet>& vecSets) {
   return nLive;
 }
 
+// The table starts with every entry at deadTable.
 void fillChainTable(StateTable* pTable, const CharSet& setNext, StateTable* pNext) {
-  for (unsigned nByte = 0; nByte < 256; ++nByte) {
-    pTable->entries[nByte] = setNext.test(nByte) ? pNext : deadTable;
-  }
+  setNext.forEachMember([pTable, pNext](unsigned nByte) { pTable->entries[nByte] = pNext; });
   pTable->entries[0] = endTable;
 }
 
@@ -57,7 +57,7 @@ StateTable* buildSetSequenceTables(const std::vector<CharSet>& vecSets) {
   std::vector<StateTable*> vecTables;
   vecTables.reserve(nLive + 2);
   try {
-    for (size_t i = 0; i <= nLive; ++i) vecTables.push_back(new StateTable(kNoTag, false));
+    for (size_t i = 0; i <= nLive; ++i) vecTables.push_back(new StateTable(kNoTag, false, deadTable));
     if (bAccepts) vecTables.push_back(new StateTable(kNoTag, true));
   } catch (...) {
     for (StateTable* pTable : vecTables) delete pTable;
@@ -69,7 +69,7 @@ StateTable* buildSetSequenceTables(const std::vector<CharSet>& vecSets) {
     StateTable* pStop = vecTables.back();
     pStop->accepting = true;
     pLast->accepting = true;
-    for (StateTable*& pEntry : pLast->entries) pEntry = pStop;
+    for (StateTable*& pEntry : pLast->entries) pEntry = pStop;  // deadTable before
   } else {
     fillChainTable(pLast, CharSet(), nullptr);
   }
@@ -89,6 +89,17 @@ static void recordChainFollowers(const std::vector<CharSet>& vecSets, TableSumma
   }
 }
 
+void destroySetSequenceTables(StateTable* pStart, const std::vector<CharSet>& vecSets) {
+  StateTable* pTable = pStart;
+  for (size_t i = 0; i < liveLength(vecSets); ++i) {
+    StateTable* pNext = pTable->entries[vecSets[i].lowestMember()];
+    delete pTable;
+    pTable = pNext;
+  }
+  if (pTable->accepting) delete pTable->entries[0];  // its accepting stop table
+  delete pTable;
+}
+
 // Only one byte set leads on from each table, so a walk that matches passes
 // every set once: the bytes of the sets that hold a single byte are needed.
 TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets) {
@@ -106,10 +117,7 @@ TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets) {
     return summary;
   }
   for (const CharSet& set : vecSets) {
-    if (set.count() != 1) continue;
-    for (unsigned nByte = 1; nByte < 256; ++nByte) {
-      if (set.test(nByte)) summary.requiredBytes.set(nByte);
-    }
+    if (set.count() == 1) set.forEachMember([&summary](unsigned nByte) { summary.requiredBytes.set(nByte); });
   }
   return summary;
 }

@@ -31,6 +31,10 @@ bool readSetSequence(const std::string& text, std::vector<CharSet>& vecSets);
 // by the caller.
 StateTable* buildSetSequenceTables(const std::vector<CharSet>& vecSets);
 
+// Deletes the tables that buildSetSequenceTables made from vecSets, along
+// the chain: what destroyTables does, without reading every entry.
+void destroySetSequenceTables(StateTable* pStart, const std::vector<CharSet>& vecSets);
+
 // What summariseTables would find in those tables, without building them.
 TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets);
 

@@ -42,6 +42,8 @@ void collectTables(StateTable* pStart, std::set<StateTable*>& setStates) {
 }
 
 void destroyTables(StateTable* pStart) {
+  // A pattern that never compiled, or holds no tables now, starts at endTable.
+  if (pStart == endTable) return;
   std::set<StateTable*> setStates;
   collectTables(pStart, setStates);
   for (StateTable* pTable : setStates) {

@@ -23,6 +23,11 @@
 struct StateTable {
   // All 256 entries start empty, accepting false.
   constexpr StateTable(int nTag, bool bStop) : entries{}, tag(nTag), stop(bStop), accepting(false) {}
+  // Every entry leads to pEvery: for builders that would otherwise write
+  // each entry twice, once empty and once for real.
+  StateTable(int nTag, bool bStop, StateTable* pEvery) : tag(nTag), stop(bStop), accepting(false) {
+    for (StateTable*& pEntry : entries) pEntry = pEvery;
+  }
 
   StateTable(const StateTable&) = delete;
   StateTable& operator=(const StateTable&) = delete;

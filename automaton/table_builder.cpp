@@ -30,6 +30,7 @@ StateTable* TableBuilder::buildTable(const NfaStateSet& set,
   auto itInserted = mapStateSetDFAState.emplace(set, nullptr);
   if (!itInserted.second) return itInserted.first->second;
   StateTable* pTable = new StateTable(kNoTag, false);
+  ++nTablesMade_;
   itInserted.first->second = pTable;
 
   // Map keys are stable, so the work list can point at them.
@@ -55,6 +56,7 @@ void TableBuilder::fillTable(const NfaStateSet& set, StateTable* pTable,
     auto itTarget = mapStateSetDFAState.emplace(vecTrans[i], nullptr);
     if (itTarget.second) {
       itTarget.first->second = new StateTable(kNoTag, false);
+      ++nTablesMade_;
       vecUnfilled.push_back(&itTarget.first->first);
     }
     for (unsigned nByte = 0; nByte < 256; ++nByte) {
@@ -70,6 +72,7 @@ void TableBuilder::finishTable(const NfaStateSet& set, StateTable* pTable) {
     pTable->accepting = true;
     pTable->tag = nTag;
     StateTable* pStopTable = new StateTable(nTag, true);
+    ++nTablesMade_;
     pStopTable->accepting = true;
     for (StateTable*& pEntry : pTable->entries) {
       if (pEntry == nullptr) pEntry = pStopTable;

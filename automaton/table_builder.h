@@ -39,7 +39,11 @@ class TableBuilder {
   const DfaTable& dfa;
   const unsigned char excludedByte;
 
+  // The tables the last build made, accepting stop tables included.
+  size_t tablesMade() const { return nTablesMade_; }
+
  private:
+  size_t nTablesMade_ = 0;
   void fillTable(const NfaStateSet& set, StateTable* pTable,
                  std::map<NfaStateSet, StateTable*>& mapStateSetDFAState,
                  std::vector<const NfaStateSet*>& vecUnfilled);

@@ -11,15 +11,23 @@
 // floor only leaves out everything that is not strictly needed (patterns,
 // path strings, per-line stream formatting).
 //
-// Usage: floor_rename [-r] [-f] [-d] FOLDER OLD=NEW...
+// For the mapping workload of run_mapping.sh the pairs come from a script
+// of "OLD<TAB>NEW" lines, the same file MORVANE reads, and a name is looked
+// up by its first N bytes: one hash lookup per name, whatever the number of
+// pairs.
+//
+// Usage: floor_rename [-r] [-f] [-d] [-s SCRIPT] [-p N] FOLDER [OLD=NEW...]
 //   -r  descend into sub-folders   -f  rename files   -d  rename folders
+//   -s  read OLD<TAB>NEW pairs from SCRIPT   -p  look names up by their first N bytes
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <unordered_map>
 
@@ -29,8 +37,18 @@ struct Settings {
   bool bRecurse = false;
   bool bFiles = false;
   bool bFolders = false;
+  size_t nPrefix = 0;  // 0: the whole name
   std::unordered_map<std::string, std::string> mapNewNames;
 };
+
+void readPairs(const char* pScript, Settings& settings) {
+  std::ifstream script(pScript, std::ios::binary);
+  std::string strLine;
+  while (std::getline(script, strLine)) {
+    size_t nTab = strLine.find('\t');
+    if (nTab != std::string::npos) settings.mapNewNames[strLine.substr(0, nTab)] = strLine.substr(nTab + 1);
+  }
+}
 
 long nRenamed = 0;
 
@@ -66,7 +84,9 @@ void walk(int nDirFd, const Settings& settings) {
       if (nSubFd >= 0) walk(nSubFd, settings);
     }
     if (bFolder ? !settings.bFolders : !settings.bFiles) continue;
-    auto itNew = settings.mapNewNames.find(pName);
+    size_t nLength = std::strlen(pName);
+    if (settings.nPrefix != 0 && settings.nPrefix < nLength) nLength = settings.nPrefix;
+    auto itNew = settings.mapNewNames.find(std::string(pName, nLength));
     if (itNew != settings.mapNewNames.end()) renameIn(nDirFd, pName, itNew->second);
   }
   closedir(pDir);
@@ -78,6 +98,14 @@ int main(int argc, char** argv) {
   Settings settings;
   int nArg = 1;
   for (; nArg < argc && argv[nArg][0] == '-'; ++nArg) {
+    if (std::strcmp(argv[nArg], "-s") == 0 && nArg + 1 < argc) {
+      readPairs(argv[++nArg], settings);
+      continue;
+    }
+    if (std::strcmp(argv[nArg], "-p") == 0 && nArg + 1 < argc) {
+      settings.nPrefix = std::strtoul(argv[++nArg], nullptr, 10);
+      continue;
+    }
     for (const char* pFlag = argv[nArg] + 1; *pFlag != '\0'; ++pFlag) {
       if (*pFlag == 'r') settings.bRecurse = true;
       if (*pFlag == 'f') settings.bFiles = true;
@@ -85,7 +113,7 @@ int main(int argc, char** argv) {
     }
   }
   if (nArg >= argc) {
-    fprintf(stderr, "usage: floor_rename [-r] [-f] [-d] FOLDER OLD=NEW...\n");
+    fprintf(stderr, "usage: floor_rename [-r] [-f] [-d] [-s SCRIPT] [-p N] FOLDER [OLD=NEW...]\n");
     return 2;
   }
   const char* pFolder = argv[nArg++];

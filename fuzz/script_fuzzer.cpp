@@ -8,16 +8,21 @@
 // and one for each pattern that does not compile. Then every rule's pattern
 // is run as the walk runs it, over the rule's own texts, with the scan
 // invariants of scan_checks.h, and a copy of the list must hold fresh
-// patterns that match nothing.
+// patterns that match nothing. Last, the rule search of a RuleSet holding
+// the same script (indexed once the list is long) must pick, for each of
+// those texts, the rule a plain test in list order picks.
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fuzz/scan_checks.h"
 #include "tool/rename_rule.h"
+#include "tool/renamer.h"
+#include "tool/rule_set.h"
 
 namespace {
 
@@ -111,6 +116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     setFuzzContext(copy.patternText, copy.newName);
     for (const ScanOutcome& result : scanAndCheck(copy.pattern, copy.newName)) {
       FUZZ_CHECK(!result.bMatched);
+    }
+  }
+
+  RuleSet ruleSet;
+  readCapturingWarnings(strScript, ruleSet.rules);
+  for (const RenameRule& rule : copies) {
+    for (const std::string& strText : {rule.newName, rule.patternText}) {
+      setFuzzContext(rule.patternText, strText);
+      long nExpected = 0;
+      for (auto itRule = rules.begin(); itRule != rules.end(); ++itRule, ++nExpected) {
+        if (hasMatch(strText, itRule->pattern)) break;
+      }
+      FUZZ_CHECK(std::distance(ruleSet.rules.begin(), ruleSet.findRule(strText)) == nExpected);
     }
   }
   return 0;

@@ -44,6 +44,24 @@ class CharSet {
   }
   bool any() const { return (words_[0] | words_[1] | words_[2] | words_[3]) != 0; }
 
+  // The smallest member; 256 when there is none.
+  unsigned lowestMember() const {
+    for (unsigned i = 0; i < 4; ++i) {
+      if (words_[i] != 0) return i * 64 + static_cast<unsigned>(__builtin_ctzll(words_[i]));
+    }
+    return 256;
+  }
+
+  // Calls visit(nPos) for every member, in ascending order.
+  template <class Visit>
+  void forEachMember(Visit visit) const {
+    for (unsigned i = 0; i < 4; ++i) {
+      for (uint64_t nWord = words_[i]; nWord != 0; nWord &= nWord - 1) {
+        visit(i * 64 + static_cast<unsigned>(__builtin_ctzll(nWord)));
+      }
+    }
+  }
+
   bool operator==(const CharSet& other) const {
     for (int i = 0; i < 4; ++i) {
       if (words_[i] != other.words_[i]) return false;

@@ -29,4 +29,5 @@ bench=build/bench/bench
 "$bench/match_bench" --corpus=2000 --benchmark_min_time=0.0001
 "$bench/scaling_bench" --max_length=100 --max_copies=14 --benchmark_min_time=0.0001
 bash bench/run_tree.sh --tiny build/bench
+bash bench/run_mapping.sh --tiny build/bench
 echo "Benchmark smoke pass: passed"

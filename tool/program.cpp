@@ -31,6 +31,7 @@
 #include "tool/options.h"
 #include "tool/platform.h"
 #include "tool/renamer.h"
+#include "tool/rule_set.h"
 
 namespace {
 
@@ -100,10 +101,10 @@ void pauseIfRequested(std::ostream& out) {
   platform::readKeyNoEcho();
 }
 
-void runRename(RuleList& rules, const std::string& startFolder) {
+void runRename(RuleSet& ruleSet, const std::string& startFolder) {
   renamedCount = 0;
   long long nStart = platform::wallClockSeconds();
-  walkFolder("*.*", startFolder, processEntry, &rules, options.recurse);
+  walkFolder("*.*", startFolder, processEntry, &ruleSet, options.recurse);
   long long nEnd = platform::wallClockSeconds();
   if (options.quiet) return;
   std::cout << '\n';
@@ -112,7 +113,8 @@ void runRename(RuleList& rules, const std::string& startFolder) {
 }
 
 int runProgram(int argc, char** argv) {
-  RuleList rules;
+  RuleSet ruleSet;
+  RuleList& rules = ruleSet.rules;
   if (argc < 2) {
     printUsage(std::cout);
     return 1;
@@ -136,7 +138,7 @@ int runProgram(int argc, char** argv) {
     std::cerr << "ERROR: No regular expressions to test." << '\n';
     return endRun(1);
   }
-  runRename(rules, strStartFolder);
+  runRename(ruleSet, strStartFolder);
   if (!options.undoPath.empty() && !finishUndoScript()) return endRun(1);
   return endRun(0);
 }

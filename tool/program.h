@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "tool/rename_rule.h"
+#include "tool/rule_set.h"
 
 // The whole program: returns the exit code (0 for a completed run, 1 for the
 // usage text, refusals, declined questions and failures to open a file).
@@ -13,6 +13,7 @@ int runProgram(int argc, char** argv);
 
 void printUsage(std::ostream& out);
 void pauseIfRequested(std::ostream& out);
-void runRename(RuleList& rules, const std::string& startFolder);
+// Times the walk over the rules and prints the summary.
+void runRename(RuleSet& ruleSet, const std::string& startFolder);
 
 #endif  // MORVANE_TOOL_PROGRAM_H_

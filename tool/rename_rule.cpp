@@ -44,7 +44,9 @@ PatternError addRule(RuleList& rules, const std::string& patternText,
                      const std::string& targetName) {
   rules.emplace_back();
   RenameRule& rule = rules.back();
-  PatternError error = rule.pattern.compile(patternText);
+  // A script may hold a hundred thousand rules, of which a name is scanned
+  // by a few: their tables are built when a scan first needs them.
+  PatternError error = rule.pattern.compileOnDemand(patternText);
   rule.patternText = patternText;
   rule.newName = targetName;
   return error;

@@ -19,6 +19,7 @@
 #include "tool/confirmation.h"
 #include "tool/options.h"
 #include "tool/platform.h"
+#include "tool/rule_set.h"
 #include "tool/undo_script.h"
 
 int renamedCount = 0;
@@ -52,43 +53,19 @@ void applyRule(const RenameRule& rule, const std::string& strFolderPath,
   }
 }
 
-// The first rule whose pattern is found in the name, or rules.end().
-RuleList::iterator findRule(RuleList& rules, const std::string& strName) {
-  // A lone rule is asked once per name, and its scan costs less than
-  // gathering the name's bytes would.
-  if (rules.size() == 1) {
-    return hasMatch(strName, rules.front().pattern) ? rules.begin() : rules.end();
-  }
-  // The name's bytes, gathered once, let most rules turn the name down
-  // without scanning it: with many rules the scans would otherwise dominate
-  // the run, and each scan reads tables of its own.
-  TextBytes nameBytes(strName.c_str());
-  for (auto itRule = rules.begin(); itRule != rules.end(); ++itRule) {
-    if (itRule->pattern.mayMatch(nameBytes) && hasMatch(strName, itRule->pattern)) return itRule;
-  }
-  return rules.end();
-}
-
 }  // namespace
 
 bool processEntry(void* pData, bool bIsFolder, const std::string& folderPath,
                   const std::string& name) {
   if (!isOffered(bIsFolder)) return false;
-  RuleList* pRules = static_cast<RuleList*>(pData);
-  auto itRule = findRule(*pRules, name);
-  if (itRule == pRules->end()) return false;
+  RuleSet* pRuleSet = static_cast<RuleSet*>(pData);
+  auto itRule = pRuleSet->findRule(name);
+  if (itRule == pRuleSet->rules.end()) return false;
   applyRule(*itRule, folderPath, name);
   // With /X a rule serves the first entry it matches, whatever became of
   // that change.
-  if (options.dropUsedRule) pRules->erase(itRule);
+  if (options.dropUsedRule) pRuleSet->removeFound(itRule);
   return true;
-}
-
-bool hasMatch(const std::string& name, Pattern& pattern) {
-  const char* pCur = name.c_str();
-  int nMatchLen = 0;
-  bool bEosFound = false;
-  return pattern.findNext(&pCur, &nMatchLen, &bEosFound);
 }
 
 bool renameEntry(const std::string& oldPath, const std::string& newPath) {

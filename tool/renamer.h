@@ -20,12 +20,19 @@ extern int renamedCount;
 // Every rename done, newest first.
 extern std::list<UndoRecord> undoRecords;
 
-// The walk's callback: pData is the RuleList. The first rule whose pattern
+// The walk's callback: pData is the RuleSet. The first rule whose pattern
 // is found in the name decides.
 bool processEntry(void* pData, bool bIsFolder, const std::string& folderPath,
                   const std::string& name);
 
-bool hasMatch(const std::string& name, Pattern& pattern);
+// True when pattern finds a match anywhere in name, searching from its first
+// byte. Inline: it is asked for every name, often of a single rule.
+inline bool hasMatch(const std::string& name, Pattern& pattern) {
+  const char* pCur = name.c_str();
+  int nMatchLen = 0;
+  bool bEosFound = false;
+  return pattern.findNext(&pCur, &nMatchLen, &bEosFound);
+}
 bool renameEntry(const std::string& oldPath, const std::string& newPath);
 // Takes the paths by value so that a caller done with them can move them in.
 void recordUndo(std::string newPath, const std::string& newName, std::string oldPath,

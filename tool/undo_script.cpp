@@ -52,14 +52,34 @@ void writeBatchScript(std::ostream& out, const std::list<UndoRecord>& records) {
   out << "pause" << kLineEnd;
 }
 
+void appendQuotedForShell(std::string& strOut, const std::string& strText) {
+  strOut.push_back('\'');
+  for (char ch : strText) {
+    if (ch == '\'') {
+      strOut += "'\\''";
+    } else {
+      strOut.push_back(ch);
+    }
+  }
+  strOut.push_back('\'');
+}
+
+// Each record's two lines are built in one buffer and written at once: a
+// mapping script renames tens of thousands of entries, and a stream
+// insertion per piece would cost more than the rest of writing them.
 void writeShellScript(std::ostream& out, const std::list<UndoRecord>& records) {
   out << "#!/bin/sh\n";
+  std::string strLines;
   for (const UndoRecord& record : records) {
     if (movesNothing(record)) continue;
-    std::string strShown = "\"" + record.newName + "\" -> \"" + record.oldName + "\"";
-    out << "printf '%s\\n' " << quoteForShell(strShown) << "\n";
-    out << "mv -i -- " << quoteForShell(record.newPath) << " " << quoteForShell(record.oldPath)
-        << "\n";
+    strLines.assign("printf '%s\\n' ");
+    appendQuotedForShell(strLines, "\"" + record.newName + "\" -> \"" + record.oldName + "\"");
+    strLines.append("\nmv -i -- ");
+    appendQuotedForShell(strLines, record.newPath);
+    strLines.push_back(' ');
+    appendQuotedForShell(strLines, record.oldPath);
+    strLines.push_back('\n');
+    out.write(strLines.data(), static_cast<std::streamsize>(strLines.size()));
   }
 }
 
@@ -76,15 +96,8 @@ std::string escapeForBatch(const std::string& strText) {
 }
 
 std::string quoteForShell(const std::string& strText) {
-  std::string strQuoted = "'";
-  for (char ch : strText) {
-    if (ch == '\'') {
-      strQuoted += "'\\''";
-    } else {
-      strQuoted.push_back(ch);
-    }
-  }
-  strQuoted.push_back('\'');
+  std::string strQuoted;
+  appendQuotedForShell(strQuoted, strText);
   return strQuoted;
 }
 

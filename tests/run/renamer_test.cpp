@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run_fixture.h"
+#include "tool/rule_set.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class ProcessEntryTest : public ::testing::Test {
   // Offers one existing file of the start folder to processEntry.
   std::string offerFile(const std::string& strName) {
     CapturedStderr captured;
-    processEntry(&rules, false, tree.path(), strName);
+    processEntry(&ruleSet, false, tree.path(), strName);
     return captured.text();
   }
 
@@ -37,7 +38,8 @@ class ProcessEntryTest : public ::testing::Test {
 
   ScopedRunState state;
   TempFolder tree;
-  RuleList rules;
+  RuleSet ruleSet;
+  RuleList& rules = ruleSet.rules;
 };
 
 TEST_F(ProcessEntryTest, NoMatchingRulePrintsAndChangesNothing) {
@@ -54,10 +56,10 @@ TEST_F(ProcessEntryTest, FilesAndFoldersAreOfferedOnlyWhenTheirFlagIsSet) {
   tree.makeFile("xfile");
   tree.makeFolder("xfolder");
   options.renameFiles = false;
-  processEntry(&rules, false, tree.path(), "xfile");
+  processEntry(&ruleSet, false, tree.path(), "xfile");
   options.renameFiles = true;
   options.renameFolders = false;
-  processEntry(&rules, true, tree.path(), "xfolder");
+  processEntry(&ruleSet, true, tree.path(), "xfolder");
   EXPECT_EQ(tree.namesIn(), (std::vector<std::string>{"xfile", "xfolder"}));
 }
 
@@ -80,7 +82,7 @@ TEST_F(ProcessEntryTest, AnExistingFolderIsNotReplacedEither) {
   tree.makeFile("taken/keep", "kept");
   tree.makeFolder("src");
   CapturedStderr captured;
-  processEntry(&rules, true, tree.path(), "src");
+  processEntry(&ruleSet, true, tree.path(), "src");
   EXPECT_NE(std::string::npos, captured.text().find("ERROR: Failed to rename \"src\""));
   EXPECT_TRUE(tree.exists("src"));
   EXPECT_EQ(tree.contentOf("taken/keep"), "kept");

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Whole-program benchmark: a script that maps old names to new ones.
+#
+# A rule's new name is fixed, so renaming N files from a list takes N rules,
+# and generated scripts of ten or a hundred thousand lines are the tool's
+# largest natural input. The tree is 100 000 files in 1 000 folders on a
+# tmpfs; each script holds N plain-word rules, each the first ten bytes of
+# one file's name (IMG_012345) with a new name of its own, followed by ten
+# general rules that match nothing. MORVANE runs it with /Q /Y /R /F and an
+# undo script; the floor (floor_rename -s SCRIPT -p 10) reads the same script
+# into a hash map, walks with readdir and looks each name's first ten bytes
+# up, renaming with renameat2 and an fsync of the folder as the tool does.
+# Both are first checked to rename exactly N files; before every timed run
+# the tree is put back; peak memory comes from /usr/bin/time.
+#
+# Usage: bench/run_mapping.sh [--tiny] [--runs N] [--summary FILE] [BUILD_DIR]
+#   --tiny   10 folders of 100 files and scripts of 10 and 100 rules (smoke)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+nFolders=1000
+nPerFolder=100
+nRuns=5
+ruleCounts=(1000 10000 100000)
+summaryPath=""
+buildDir=build/bench
+while (($# > 0)); do
+  case $1 in
+    --tiny) nFolders=10; nRuns=1; ruleCounts=(10 100) ;;
+    --runs) nRuns=$2; shift ;;
+    --summary) summaryPath=$2; shift ;;
+    *) buildDir=$1 ;;
+  esac
+  shift
+done
+nFiles=$((nFolders * nPerFolder))
+
+morvane=$(realpath "$buildDir/tool/morvane")
+floor=$(realpath "$buildDir/bench/floor_rename")
+for program in "$morvane" "$floor" hyperfine /usr/bin/time; do
+  command -v "$program" >/dev/null || { echo "missing: $program" >&2; exit 1; }
+done
+shmRoot=/dev/shm
+[[ -d $shmRoot && -w $shmRoot ]] || { echo "no writable tmpfs at $shmRoot" >&2; exit 1; }
+work=$(mktemp -d "$shmRoot/morvane-mapping.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"   # relative paths: a relative start folder is never a system folder
+results=$work/results
+mkdir -p tree "$results"
+
+# File i lives in folder i / 100; its name begins with ten bytes of its own.
+echo "Generating $nFiles files in $nFolders folders in $work"
+awk -v f="$nFolders" 'BEGIN { for (i = 0; i < f; ++i) printf "tree/f%04d\n", i }' | xargs mkdir
+awk -v n="$nFiles" -v p="$nPerFolder" 'BEGIN {
+  split("IMG_%06d.JPG DSC_%06d.ARW DOC_%06d.pdf TRK_%06d.mp3", fmt, " ")
+  for (i = 0; i < n; ++i) printf "tree/f%04d/" fmt[i % 4 + 1] "\n", int(i / p), i
+}' | xargs -d '\n' touch
+
+# General rules that match no name of the tree, in the common pattern syntax.
+generalRules() {
+  printf '%s\tnever%d\n' 'backup_[0-9]+' 0 '(draft|old)\i_[0-9]' 1 '~\$.*\.docx' 2 '\.tmp' 3 \
+    'Thumbs\.db' 4 '[0-9]+\.bak' 5 'IMG_[0-9]+_edit' 6 '(COPY)\i [0-9]' 7 '\.DS_Store' 8 \
+    'desktop\.ini' 9
+}
+# writeScript N: N rules spread evenly over the files, then the general ones;
+# and the reverse mapping (new name to whole old name) that puts the tree back.
+writeScript() {
+  local n=$1
+  awk -v n="$n" -v total="$nFiles" 'BEGIN {
+    split("IMG_%06d DSC_%06d DOC_%06d TRK_%06d", pre, " ")
+    split(".JPG .ARW .pdf .mp3", ext, " ")
+    step = total / n
+    for (k = 0; k < n; ++k) {
+      i = int(k * step)
+      word = sprintf(pre[i % 4 + 1], i)
+      printf "%s\tnew_%06d%s\n", word, i, ext[i % 4 + 1] > ("rules" n ".txt")
+      printf "new_%06d%s\t%s%s\n", i, ext[i % 4 + 1], word, ext[i % 4 + 1] > ("back" n ".txt")
+    }
+  }'
+  generalRules >>"rules$n.txt"
+}
+for n in "${ruleCounts[@]}"; do writeScript "$n"; done
+
+q() { printf '%q' "$1"; }
+declare -A cmd reset
+for n in "${ruleCounts[@]}"; do
+  cmd[m${n}_morvane]="$(q "$morvane") rules$n.txt /Q /Y /R /F /B:tree /U:undo.sh"
+  cmd[m${n}_floor]="$(q "$floor") -r -f -s rules$n.txt -p 10 tree"
+  reset[$n]="$(q "$floor") -r -f -s back$n.txt tree >/dev/null 2>&1"
+done
+
+# One untimed run of each must rename exactly n files.
+check() {
+  local name=$1 n=$2
+  eval "${cmd[$name]}" >/dev/null 2>&1 || true
+  local got
+  got=$(find tree -name 'new_*' | wc -l)
+  eval "${reset[$n]}"
+  if [[ $got -ne $n ]]; then
+    echo "FAILED: $name renamed $got files, expected $n" >&2
+    exit 1
+  fi
+}
+timeIt() {
+  local name=$1 n=$2
+  hyperfine --style basic --runs "$nRuns" --warmup 0 --prepare "${reset[$n]}" \
+    --export-csv "$results/$name.csv" "${cmd[$name]}" >"$results/$name.log" 2>&1 || {
+    cat "$results/$name.log" >&2
+    echo "FAILED: timing $name" >&2
+    exit 1
+  }
+  awk -F, 'NR == 2 { print $4 }' "$results/$name.csv" >"$results/$name"
+}
+peakKib() {
+  eval "${cmd[$1]}" >/dev/null 2>&1 || true   # renames, so that the run below does too
+  eval "${reset[$2]}"
+  /usr/bin/time -f '%M' -o "$results/$1.peak" bash -c "${cmd[$1]} >/dev/null 2>&1"
+  eval "${reset[$2]}"
+  tail -n 1 "$results/$1.peak"
+}
+ms() { awk -v s="$(cat "$results/$1")" 'BEGIN { printf "%.1f", s * 1000 }'; }
+ratio() { awk -v a="$(cat "$results/$1")" -v b="$(cat "$results/$2")" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "Checking that every command renames the expected files"
+for n in "${ruleCounts[@]}"; do
+  check "m${n}_morvane" "$n"
+  check "m${n}_floor" "$n"
+done
+echo "Timing ($nRuns runs each, median)"
+for n in "${ruleCounts[@]}"; do
+  timeIt "m${n}_morvane" "$n"
+  timeIt "m${n}_floor" "$n"
+done
+{
+  echo "Mapping scripts over $nFiles files in $nFolders folders, median of $nRuns runs on tmpfs:"
+  echo
+  echo "| rules | MORVANE ms | floor ms | MORVANE/floor | MORVANE peak memory (MiB) |"
+  echo "|---:|---:|---:|---:|---:|"
+  for n in "${ruleCounts[@]}"; do
+    peak=$(peakKib "m${n}_morvane" "$n")
+    echo "| $n + 10 | $(ms "m${n}_morvane") | $(ms "m${n}_floor") | $(ratio "m${n}_morvane" "m${n}_floor") | $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') |"
+  done
+} | tee "$results/summary.md"
+if [[ -n $summaryPath ]]; then cp "$results/summary.md" "$summaryPath"; fi

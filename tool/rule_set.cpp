@@ -1,0 +1,73 @@
+// The search for the rule that decides a name; see rule_set.h.
+#include "tool/rule_set.h"
+
+#include <algorithm>
+
+
+// A short list is asked rule by rule, most rules turning the name down by
+// its bytes alone.
+RuleList::iterator RuleSet::findAmongSeveral(const std::string& strName) {
+  if (rules.size() > kMaxPlainSearch) {
+    if (!bIndexed_) buildIndex();
+    return searchIndexed(strName);
+  }
+  TextBytes nameBytes(strName.c_str());
+  for (auto itRule = rules.begin(); itRule != rules.end(); ++itRule) {
+    if (itRule->pattern.mayMatch(nameBytes) && hasMatch(strName, itRule->pattern)) return itRule;
+  }
+  return rules.end();
+}
+
+void RuleSet::removeFound(RuleList::iterator itRule) {
+  if (bIndexed_) vecRemoved_[nLastFound_] = true;
+  rules.erase(itRule);
+}
+
+// A rule whose pattern can match nothing is left out altogether; one whose
+// words are too short to tell anything, or that has none (it can match the
+// empty text, or begins with a wide set), is tried for every name.
+void RuleSet::buildIndex() {
+  for (auto itRule = rules.begin(); itRule != rules.end(); ++itRule) {
+    uint32_t nRule = static_cast<uint32_t>(vecRules_.size());
+    vecRules_.push_back(itRule);
+    const LiteralFactors& factors = itRule->pattern.literalFactors();
+    if (!factors.bKnown || factors.shortestLength() < FactorIndex::kMinWordLength) {
+      vecUnindexed_.push_back(nRule);
+      continue;
+    }
+    for (const std::string& strWord : factors.strings) index_.add(strWord, nRule);
+  }
+  vecRemoved_.assign(vecRules_.size(), false);
+  index_.seal();
+  bIndexed_ = true;
+}
+
+// The candidates, in list order: the rules the index finds for the name,
+// merged with those tried for every name.
+RuleList::iterator RuleSet::searchIndexed(const std::string& strName) {
+  vecCandidates_.clear();
+  index_.findIn(strName, vecCandidates_);
+  std::sort(vecCandidates_.begin(), vecCandidates_.end());
+  vecCandidates_.erase(std::unique(vecCandidates_.begin(), vecCandidates_.end()),
+                       vecCandidates_.end());
+  if (vecCandidates_.empty() && vecUnindexed_.empty()) return rules.end();
+  TextBytes nameBytes(strName.c_str());
+  auto itFound = vecCandidates_.begin();
+  auto itAlways = vecUnindexed_.begin();
+  while (itFound != vecCandidates_.end() || itAlways != vecUnindexed_.end()) {
+    uint32_t nRule;
+    if (itAlways == vecUnindexed_.end() ||
+        (itFound != vecCandidates_.end() && *itFound < *itAlways)) {
+      nRule = *itFound++;
+    } else {
+      nRule = *itAlways++;
+    }
+    if (vecRemoved_[nRule]) continue;
+    RenameRule& rule = *vecRules_[nRule];
+    if (rule.pattern.mayMatch(nameBytes) && hasMatch(strName, rule.pattern)) {
+      nLastFound_ = nRule;
+      return vecRules_[nRule];
+    }
+  }
+  return rules.end();
+}
