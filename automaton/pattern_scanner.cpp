@@ -15,14 +15,24 @@
 // up, even though a match might begin later; the patterns' users rely on
 // exactly this answer.
 //
-// Two shortcuts, taken from the summary compile makes of the tables
-// (table_summary.h), give the same answers faster. When only one byte
-// besides the terminator can begin a match, the skip is a strchr for it,
-// which the C library does many bytes at a time. And when a walk enters an
-// accepting table that every byte but 0 leads back into (the table after
-// ".*"), the rest of the walk is known: it consumes the text to its
-// terminator and ends in that table's accepting stop table, so the scanner
-// jumps to the terminator. mayMatch answers from the summary alone.
+// The summary compile makes of the tables (table_summary.h) lets the search
+// pass over positions that cannot begin a match, or cannot matter, far more
+// cheaply, with the same answers:
+// - When only one byte besides the terminator can begin a match, the skip is
+//   a strchr for it, which the C library does many bytes at a time; a set of
+//   start bytes is found a block of 64 bytes at a time (byte_finder.h).
+// - A start byte whose next byte leads the attempt into deadTable is passed
+//   over like a byte that cannot begin a match: that attempt would fail on
+//   its second byte, before the end of the text.
+// - When every match begins with one of a few literal words, a failed
+//   attempt sends the search on to where the next word stands, or to where
+//   an attempt could still read to the end of the text, whichever comes
+//   first (startNearWords says why that is sound).
+// - When a walk enters an accepting table that every byte but 0 leads back
+//   into (the table after ".*"), the rest of the walk is known: it consumes
+//   the text to its terminator and ends in that table's accepting stop
+//   table, so the scanner jumps to the terminator.
+// mayMatch answers from the summary alone.
 #include <cstring>
 
 #include "automaton/byte_finder.h"

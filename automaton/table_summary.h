@@ -7,8 +7,10 @@
 // the same answers with far less work:
 //
 // - the bytes that can begin a match (the start table's entries that are not
-//   deadTable), and whether there is only one of them, so that the skip can
-//   be a strchr;
+//   deadTable), whether there is only one of them, so that the skip can be
+//   a strchr, and otherwise their block search;
+// - for each of them, the bytes after it with which an attempt goes on;
+// - the most bytes an attempt can read without matching or failing;
 // - the bytes that every match must contain: a name that lacks one of them
 //   cannot match, whatever else it holds;
 // - an accepting table that every byte but 0 leads back into (the table after

@@ -1,10 +1,11 @@
-// The scanner's shortcuts (strchr for a single start byte, the jump to the
-// end from a table that loops on every byte) and mayMatch, the test that
-// rules a pattern out for a text from the bytes the text holds. The
-// differential test checks the shortcuts' answers on compiled patterns; here
-// a pattern object's tables are also replaced behind compile's back, and what
-// was derived from the old tables must not be applied to the new. mayMatch
-// may only ever say false where findNext fails.
+// The scanner's shortcuts (the skips over start bytes and pairs, the search
+// for literal words, the jump to the end from a table that loops on every
+// byte) and mayMatch, the test that rules a pattern out for a text from the
+// bytes the text holds. The differential test checks the shortcuts' answers
+// on compiled patterns; here the edges of their own paths are pinned, and a
+// pattern object's tables are also replaced behind compile's back, where
+// what was derived from the old tables must not be applied to the new.
+// mayMatch may only ever say false where findNext fails.
 #include <gtest/gtest.h>
 
 #include <random>
