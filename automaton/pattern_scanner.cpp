@@ -206,9 +206,11 @@ bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound
   } else if (summary_.bEveryByteStarts) {
     SkipNothing skip;
     bMatched = searchFrom(startTable, summary_.loopingTable, eos, skip, &pAttempt, &pEnd);
-  } else if (eos == '\0' && summary_.nLongestFailingWalk >= 0) {
+  } else if (eos == '\0' && summary_.nLongestFailingWalk >= 0 && summary_.nSkipByte < 0) {
     // The words are worked out when an attempt first fails: a pattern whose
-    // searches all end at their first attempt never needs them.
+    // searches all end at their first attempt never needs them. A single
+    // start byte is found by strchr about as fast as the words would be, so
+    // they are looked for only where several bytes begin a match.
     auto restart = [this](const char* pText) {
       const FactorSearch& search = wordSearch();
       return search.usable() ? startNearWords(search, summary_.nLongestFailingWalk, pText) : pText;
