@@ -147,14 +147,16 @@ template <typename Skip, typename Restart = RestartNextByte>
 inline bool searchFrom(const StateTable* pStart, const StateTable* pLooping, char eos, Skip& skip,
                        const char** ppAttempt, const char** ppEnd, Restart restart = Restart()) {
   const char* pAttempt = *ppAttempt;
+  const char* pEnd = pAttempt;
   bool bMatched = false;
   for (;;) {
     pAttempt = skip.firstFrom(pAttempt);
-    bMatched = walkFrom(pStart, pLooping, pAttempt, ppEnd);
-    if (bMatched || **ppEnd == eos || **ppEnd == '\0') break;
+    bMatched = walkFrom(pStart, pLooping, pAttempt, &pEnd);
+    if (bMatched || *pEnd == eos || *pEnd == '\0') break;
     pAttempt = restart(pAttempt + 1);
   }
   *ppAttempt = pAttempt;
+  *ppEnd = pEnd;
   return bMatched;
 }
 
@@ -206,7 +208,8 @@ bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound
   } else if (summary_.bEveryByteStarts) {
     SkipNothing skip;
     bMatched = searchFrom(startTable, summary_.loopingTable, eos, skip, &pAttempt, &pEnd);
-  } else if (eos == '\0' && summary_.nLongestFailingWalk >= 0 && summary_.nSkipByte < 0) {
+  } else if (eos == '\0' && summary_.nLongestFailingWalk >= 0 && summary_.nSkipByte < 0 &&
+             (!bWordSearchReady_ || factorSearch_.usable())) {
     // The words are worked out when an attempt first fails: a pattern whose
     // searches all end at their first attempt never needs them. A single
     // start byte is found by strchr about as fast as the words would be, so
