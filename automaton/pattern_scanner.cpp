@@ -116,12 +116,21 @@ struct SkipToByte {
   const TableSummary* pPairs;
   const char* firstFrom(const char* pText) const {
     for (;;) {
-      const char* pFound = std::strchr(pText, chStart);
-      if (pFound == nullptr) return pText + std::strlen(pText);
+      const char* pFound = byteOrEnd(pText);
       const unsigned char* pByte = reinterpret_cast<const unsigned char*>(pFound);
-      if (pPairs == nullptr || pPairs->pairViable(pByte[0], pByte[1])) return pFound;
+      if (*pByte == 0 || pPairs == nullptr || pPairs->pairViable(pByte[0], pByte[1])) return pFound;
       pText = pFound + 1;
     }
+  }
+  // The C library of GNU systems finds the byte or the terminator in one
+  // pass; elsewhere a text without the byte is read a second time.
+  const char* byteOrEnd(const char* pText) const {
+#if defined(__GLIBC__)
+    return strchrnul(pText, chStart);
+#else
+    const char* pFound = std::strchr(pText, chStart);
+    return pFound != nullptr ? pFound : pText + std::strlen(pText);
+#endif
   }
 };
 
