@@ -1,4 +1,4 @@
-// Finding the first byte of a set; see byte_finder.h.
+// Block searches for bytes of a set and for short words; see byte_finder.h.
 //
 // This is the one file of the library that uses vector intrinsics. Sixteen
 // bytes are tested against every range at once: adding a bias moves the

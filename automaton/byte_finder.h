@@ -1,29 +1,32 @@
-// ByteFinder: the bytes of a set in a zero-terminated text, sixty-four at a
-// time; WordFilter: the places where one of a few short words may stand.
+// Block searches through a zero-terminated text: ByteFinder, the bytes of a
+// set, and WordFilter, the places where one of a few short words may stand,
+// sixty-four bytes at a time; ByteHits walks a ByteFinder's hits in order.
 //
 // The scanner spends most of its time passing over bytes at which no match
 // can begin, and names mostly hold no match at all. Testing those bytes one
-// table lookup at a time costs a cycle or more per byte and a mispredicted
-// branch at the end; testing sixteen at once with vector compares costs a
-// few instructions per block. A set is prepared once, when a pattern is
-// compiled, as at most kMaxRanges ranges of byte values: a range test is a
-// an addition and a signed comparison per sixteen bytes, and the sets patterns
-// begin with (a letter in either case, a digit, a handful of letters) are a
-// few ranges each. A set of more ranges is covered by fewer, wider ones, and
-// every byte the wide ranges find is then checked against the exact set, so
-// the answer is always exact.
+// table lookup at a time costs a cycle or more per byte and, worse, a
+// mispredicted branch wherever an attempt starts or ends; testing sixteen at
+// once with vector compares costs a few instructions, and the hits of a
+// whole block can then be sifted without a branch per byte. A set is
+// prepared once, when a pattern is compiled, as at most kMaxRanges ranges of
+// byte values: a range test is an addition and a signed comparison per
+// sixteen bytes, and the sets patterns begin with (a letter in either case,
+// a digit, a handful of letters) are a few ranges each. A set of more ranges
+// is covered by fewer, wider ones, and every byte the wide ranges find is
+// then checked against the exact set, so the answer is always exact.
 //
 // The terminator 0 always belongs to the set: a search never runs past the
 // end of its text. The vector path reads whole blocks, which may hold bytes
 // after the terminator; a block that would reach into the next page of
 // memory is tested byte by byte instead, so a read never faults, and the
-// bytes after the terminator are masked off and never decide anything.
+// bytes after the terminator never decide anything.
 //
 // SSE2 is part of every x86-64 processor, so that path needs no check at run
-// time and is what the Windows build takes as well. Other processors take a
+// time and is what the Windows build takes as well; byte_finder.cpp is the
+// one file of the library with vector intrinsics. Other processors take a
 // portable byte loop over the same exact set. The vector path can be turned
-// off for the whole process (setVectorSearch), which the tests use to run
-// every scan both ways; the program itself never turns it off.
+// off (setVectorSearch), which the tests use to run every scan both ways;
+// the program itself never turns it off.
 #ifndef MORVANE_AUTOMATON_BYTE_FINDER_H_
 #define MORVANE_AUTOMATON_BYTE_FINDER_H_
 

@@ -77,11 +77,12 @@ inline bool walkFrom(const StateTable* pStart, const StateTable* pLooping, const
   return true;
 }
 
-// The three ways of passing over bytes at which no match can begin. Each
-// gives the first byte at or after pText that can begin one, the terminator
-// at the latest, since its start entry is never deadTable. Without a summary
-// the start table itself is read byte by byte; with one, its start bytes are
-// found a block at a time, unless every byte can begin a match.
+// The ways of passing over bytes at which no match can begin. Each gives
+// the first byte at or after pText that can begin one, the terminator at the
+// latest, since its start entry is never deadTable. Without a summary the
+// start table itself is read byte by byte; with one, a single start byte is
+// found by the C library, a set of them a block at a time (ByteHits), and
+// nothing is skipped when every byte can begin a match.
 struct SkipByTable {
   const StateTable* pStart;
   const char* firstFrom(const char* pText) const {
@@ -138,13 +139,6 @@ struct SkipNothing {
   const char* firstFrom(const char* pText) const { return pText; }
 };
 
-// The search itself: skip, attempt, and after a failed attempt restart one
-// byte after its start, until an attempt succeeds or a failed one stopped
-// on the end byte. The tables end every walk at the byte 0 whatever eos is,
-// so a failed walk that stopped there ends the search too: a pattern object
-// made with another end byte never restarts past a text's terminator.
-// *ppAttempt is where the search begins and, on return, where its last
-// attempt began; *ppEnd where that attempt ended.
 // Restart(p) gives where to go on after a failed attempt, p being one byte
 // after its start; it may move on to a later position from which the search
 // has the same outcome.
@@ -152,6 +146,15 @@ struct RestartNextByte {
   const char* operator()(const char* pText) const { return pText; }
 };
 
+// The search itself: skip, attempt, and after a failed attempt restart one
+// byte after its start, until an attempt succeeds or a failed one stopped
+// on the end byte. The tables end every walk at the byte 0 whatever eos is,
+// so a failed walk that stopped there ends the search too: a pattern object
+// made with another end byte never restarts past a text's terminator.
+// *ppAttempt is where the search begins and, on return, where its last
+// attempt began; *ppEnd where that attempt ended. Both stay in locals while
+// the search runs: the text is read as char, which may alias anything a
+// pointer leads to.
 template <typename Skip, typename Restart = RestartNextByte>
 inline bool searchFrom(const StateTable* pStart, const StateTable* pLooping, char eos, Skip& skip,
                        const char** ppAttempt, const char** ppEnd, Restart restart = Restart()) {
