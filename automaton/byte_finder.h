@@ -97,18 +97,19 @@ class ByteHits {
   // byte at pText is tried on its own first: a name often begins with the
   // byte that begins its match, and then no block need be read.
   const char* firstFrom(const char* pText) {
-    if (pText >= pBlockEnd_) {
+    if (pText < pBlockEnd_) {
+      nHits_ &= ~uint64_t{0} << (pText - pBlock_);
+    } else {
       if (keep_(pText, finder_.holds(static_cast<unsigned char>(*pText))) != 0) return pText;
       pBlock_ = pText;
+      pBlockEnd_ = pText + ByteFinder::kBlock;
       nHits_ = hitsAt(pText);
-    } else {
-      nHits_ &= ~uint64_t{0} << (pText - pBlock_);
     }
     while (nHits_ == 0) {
-      pBlock_ += ByteFinder::kBlock;
+      pBlock_ = pBlockEnd_;
+      pBlockEnd_ += ByteFinder::kBlock;
       nHits_ = hitsAt(pBlock_);
     }
-    pBlockEnd_ = pBlock_ + ByteFinder::kBlock;
     return pBlock_ + __builtin_ctzll(nHits_);
   }
 

@@ -139,11 +139,24 @@ struct SkipNothing {
   const char* firstFrom(const char* pText) const { return pText; }
 };
 
-// Restart(p) gives where to go on after a failed attempt, p being one byte
-// after its start; it may move on to a later position from which the search
-// has the same outcome.
+// Restart(pAttempt, pEnd) gives where to go on after the attempt at
+// pAttempt failed on the byte at pEnd (not the terminator): one byte after
+// pAttempt, or a later position from which the search has the same outcome.
 struct RestartNextByte {
-  const char* operator()(const char* pText) const { return pText; }
+  const char* operator()(const char* pAttempt, const char*) const { return pAttempt + 1; }
+};
+
+// In a chain of sets (TableSummary::chainStepOf), the attempts that begin
+// inside a failed attempt's bytes fail on the same byte when no step up to
+// the failed one takes it: the search goes on at that byte. A run of digits
+// under [0-9] twelve times then costs one attempt, not one per digit.
+struct RestartPastChainFailure {
+  const TableSummary* pSummary;
+  const char* operator()(const char* pAttempt, const char* pEnd) const {
+    long nSteps = pEnd - pAttempt;
+    bool bPast = nSteps > 0 && pSummary->chainStepOf[static_cast<unsigned char>(*pEnd)] > nSteps;
+    return bPast ? pEnd : pAttempt + 1;
+  }
 };
 
 // The search itself: skip, attempt, and after a failed attempt restart one
@@ -165,7 +178,7 @@ inline bool searchFrom(const StateTable* pStart, const StateTable* pLooping, cha
     pAttempt = skip.firstFrom(pAttempt);
     bMatched = walkFrom(pStart, pLooping, pAttempt, &pEnd);
     if (bMatched || *pEnd == eos || *pEnd == '\0') break;
-    pAttempt = restart(pAttempt + 1);
+    pAttempt = restart(pAttempt, pEnd);
   }
   *ppAttempt = pAttempt;
   *ppEnd = pEnd;
@@ -220,15 +233,20 @@ bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound
   } else if (summary_.bEveryByteStarts) {
     SkipNothing skip;
     bMatched = searchFrom(startTable, summary_.loopingTable, eos, skip, &pAttempt, &pEnd);
+  } else if (summary_.bChain && eos == '\0') {
+    // With another end byte, an attempt that died on that byte earlier than
+    // the failed one would have ended the search there.
+    bMatched = searchByStartBytes(&pAttempt, &pEnd, RestartPastChainFailure{&summary_});
   } else if (eos == '\0' && summary_.nLongestFailingWalk >= 0 && summary_.nSkipByte < 0 &&
              (!bWordSearchReady_ || factorSearch_.usable())) {
     // The words are worked out when an attempt first fails: a pattern whose
     // searches all end at their first attempt never needs them. A single
     // start byte is found by strchr about as fast as the words would be, so
     // they are looked for only where several bytes begin a match.
-    auto restart = [this](const char* pText) {
+    auto restart = [this](const char* pFailed, const char*) {
       const FactorSearch& search = wordSearch();
-      return search.usable() ? startNearWords(search, summary_.nLongestFailingWalk, pText) : pText;
+      const char* pNext = pFailed + 1;
+      return search.usable() ? startNearWords(search, summary_.nLongestFailingWalk, pNext) : pNext;
     };
     bMatched = searchByStartBytes(&pAttempt, &pEnd, restart);
   } else {

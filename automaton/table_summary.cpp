@@ -182,7 +182,46 @@ void recordFollowers(const StateTable* pStart, TableSummary& summary) {
   }
 }
 
+// The sets of the chain the tables from pStart form, if they do: every table
+// but the last leads on one set of bytes to the next, which no walk met
+// before, and on every other byte but 0 to deadTable; the last accepts and
+// leads on every byte to a stop table. Chains longer than kMaxChain are not
+// looked into.
+bool chainOf(const StateTable* pStart, std::vector<ByteBits>& vecSets) {
+  const size_t kMaxChain = 4096;
+  const StateTable* pTable = pStart;
+  while (!pTable->accepting) {
+    if (vecSets.size() == kMaxChain) return false;
+    const StateTable* pNext = nullptr;
+    ByteBits setStep;
+    for (unsigned nByte = 1; nByte < 256; ++nByte) {
+      const StateTable* pEntry = pTable->entries[nByte];
+      if (pEntry == deadTable) continue;
+      if (pEntry->stop || (pNext != nullptr && pEntry != pNext)) return false;
+      pNext = pEntry;
+      setStep.set(nByte);
+    }
+    if (pNext == nullptr) return false;
+    vecSets.push_back(setStep);
+    pTable = pNext;
+  }
+  for (const StateTable* pEntry : pTable->entries) {
+    if (!pEntry->stop) return false;
+  }
+  return !vecSets.empty();
+}
+
 }  // namespace
+
+void TableSummary::setChain(const std::vector<ByteBits>& vecSets) {
+  bChain = true;
+  for (uint16_t& nStep : chainStepOf) nStep = kNotInChain;
+  for (size_t j = vecSets.size(); j >= 2; --j) {
+    for (unsigned nByte = 1; nByte < 256; ++nByte) {
+      if (vecSets[j - 1].test(nByte)) chainStepOf[nByte] = static_cast<uint16_t>(j);
+    }
+  }
+}
 
 void TableSummary::setFollowers(unsigned nFirst, const ByteBits& setFollowers) {
   if (pairRows.empty()) pairRows.push_back(everyByteBits());
@@ -217,6 +256,8 @@ TableSummary summariseTables(const StateTable* pStart) {
   }
   summary.prepareSkip(pStart->accepting);
   if (!pStart->accepting) recordFollowers(pStart, summary);
+  std::vector<ByteBits> vecChain;
+  if (!pStart->stop && chainOf(pStart, vecChain)) summary.setChain(vecChain);
   if (pStart->stop) return summary;
 
   std::vector<const StateTable*> vecTables = postOrder(pStart);

@@ -75,6 +75,19 @@ struct TableSummary {
   // such bound (a cycle of tables that are not accepting, as in "a.*b").
   int nLongestFailingWalk = -1;
 
+  // Where the tables are a chain, one set of bytes per step (S1 S2 ... Sn,
+  // such as [0-9] twelve times), the first step past the first that takes
+  // each byte: the least j >= 2 with the byte in Sj, kNotInChain where there
+  // is none. An attempt that failed on byte c after k steps tells that the
+  // attempts beginning inside those k bytes will fail on c as well, without
+  // matching, when chainStepOf[c] > k: they reach c after fewer steps, and
+  // no step up to k takes it. bChain is false for tables of any other form.
+  static const uint16_t kNotInChain = 0xFFFF;
+  bool bChain = false;
+  uint16_t chainStepOf[256] = {};
+  // Records the chain of vecSets (S1 first).
+  void setChain(const std::vector<ByteBits>& vecSets);
+
   // Bytes every successful walk consumes, whatever its course; none when
   // the start table accepts.
   ByteBits requiredBytes;

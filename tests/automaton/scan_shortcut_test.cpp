@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
 // blocks of 64 bytes, a word at the end of a text or cut off by it, the
 // jump towards the end of a text that holds no word (which must still stop
 // at the attempt that reads to the end), bytes above 127 in the start
-// ranges, and texts shorter than one test of sixteen bytes.
+// ranges, texts shorter than one test of sixteen bytes, and the restart of
+// a chain of sets past the byte a failed attempt died on.
 struct SearchEdgeCase {
   const char* strName;
   const char* strPattern;
@@ -106,7 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
         SearchEdgeCase{"HighBytesNoStart", "[\x80-\x9F]x", "\xA0x\xFFx", false, 0, 4},
         SearchEdgeCase{"ShortText", "[bc]d", "bd", true, 2, 2},
         SearchEdgeCase{"EmptyText", "[bc]d", "", false, 0, 0},
-        SearchEdgeCase{"LongRunOfStarts", "[0-9][0-9]x", std::string(90, '7') + "x", true, 3, 91}));
+        SearchEdgeCase{"LongRunOfStarts", "[0-9][0-9]x", std::string(90, '7') + "x", true, 3, 91},
+        // A chain goes on past the byte a failed attempt died on only when
+        // no earlier step takes that byte.
+        SearchEdgeCase{"ChainPassesFailure", "[0-9][0-9][0-9]x", "12y789x", true, 4, 7},
+        SearchEdgeCase{"ChainKeepsOverlap", "aab", "aaab", true, 3, 4}));
 
 struct MayMatchCase {
   const char* strPattern;  // null: never compiled
