@@ -191,7 +191,8 @@ uint64_t WordFilter::candidatesByBytes(const WordFilter& filter, const char* pBl
   return nCandidates;
 }
 
-ByteFinder::ByteFinder() : ByteFinder(ByteBits()) {}
+// The set {0}: no range, nothing but the terminator found.
+ByteFinder::ByteFinder() : pfnBlockHits_(hitsByBytes) { set_.set(0); }
 
 ByteFinder::ByteFinder(const ByteBits& setBytes) : set_(setBytes) {
   set_.set(0);

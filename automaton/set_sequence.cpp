@@ -112,13 +112,7 @@ TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets) {
   // The tables after the start and before the accepting one (or the dead
   // end) are the ones a walk can consume bytes in without matching.
   summary.nLongestFailingWalk = static_cast<int>(std::min(liveLength(vecSets), vecSets.size() - 1));
-  if (liveLength(vecSets) == vecSets.size()) {
-    std::vector<ByteBits> vecChain(vecSets.size());
-    for (size_t i = 0; i < vecSets.size(); ++i) {
-      vecSets[i].forEachMember([&vecChain, i](unsigned nByte) { vecChain[i].set(nByte); });
-    }
-    summary.setChain(vecChain);
-  }
+  if (liveLength(vecSets) == vecSets.size()) summary.setChain(vecSets);
   if (liveLength(vecSets) < vecSets.size()) {
     for (unsigned nByte = 0; nByte < 256; ++nByte) summary.requiredBytes.set(nByte);
     return summary;

@@ -182,30 +182,21 @@ void recordFollowers(const StateTable* pStart, TableSummary& summary) {
   }
 }
 
-// The sets of the chain the tables from pStart form, if they do: every table
-// but the last leads on one set of bytes to the next, which no walk met
-// before, and on every other byte but 0 to deadTable; the last accepts and
-// leads on every byte to a stop table. Chains longer than kMaxChain are not
-// looked into.
-bool chainOf(const StateTable* pStart, std::vector<ByteBits>& vecSets) {
-  const size_t kMaxChain = 4096;
-  const StateTable* pTable = pStart;
-  while (!pTable->accepting) {
-    if (vecSets.size() == kMaxChain) return false;
-    const StateTable* pNext = nullptr;
-    ByteBits setStep;
-    for (unsigned nByte = 1; nByte < 256; ++nByte) {
-      const StateTable* pEntry = pTable->entries[nByte];
-      if (pEntry == deadTable) continue;
-      if (pEntry->stop || (pNext != nullptr && pEntry != pNext)) return false;
-      pNext = pEntry;
-      setStep.set(nByte);
-    }
-    if (pNext == nullptr) return false;
-    vecSets.push_back(setStep);
-    pTable = pNext;
+// The sets of the chain the tables form, if they do, from their successor
+// lists (vecTables in post-order, the start last): every table but the last
+// is not accepting and leads on one set of bytes to a single next table
+// (every other byte leads to deadTable, 0 to endTable); the last accepts
+// and leads only to stop tables. A walk that meets a table twice is no
+// chain.
+bool chainOf(const std::vector<const StateTable*>& vecTables,
+             const std::vector<std::vector<Successor>>& vecSuccessors, std::vector<CharSet>& vecSets) {
+  size_t nTable = vecTables.size() - 1;
+  while (!vecTables[nTable]->accepting) {
+    if (vecSuccessors[nTable].size() != 1 || vecSets.size() == vecTables.size()) return false;
+    vecSets.push_back(vecSuccessors[nTable].front().setBytes);
+    nTable = vecSuccessors[nTable].front().nTable;
   }
-  for (const StateTable* pEntry : pTable->entries) {
+  for (const StateTable* pEntry : vecTables[nTable]->entries) {
     if (!pEntry->stop) return false;
   }
   return !vecSets.empty();
@@ -213,13 +204,13 @@ bool chainOf(const StateTable* pStart, std::vector<ByteBits>& vecSets) {
 
 }  // namespace
 
-void TableSummary::setChain(const std::vector<ByteBits>& vecSets) {
+void TableSummary::setChain(const std::vector<CharSet>& vecSets) {
   bChain = true;
   for (uint16_t& nStep : chainStepOf) nStep = kNotInChain;
   for (size_t j = vecSets.size(); j >= 2; --j) {
-    for (unsigned nByte = 1; nByte < 256; ++nByte) {
-      if (vecSets[j - 1].test(nByte)) chainStepOf[nByte] = static_cast<uint16_t>(j);
-    }
+    vecSets[j - 1].forEachMember([this, j](unsigned nByte) {
+      chainStepOf[nByte] = static_cast<uint16_t>(j);
+    });
   }
 }
 
@@ -256,8 +247,6 @@ TableSummary summariseTables(const StateTable* pStart) {
   }
   summary.prepareSkip(pStart->accepting);
   if (!pStart->accepting) recordFollowers(pStart, summary);
-  std::vector<ByteBits> vecChain;
-  if (!pStart->stop && chainOf(pStart, vecChain)) summary.setChain(vecChain);
   if (pStart->stop) return summary;
 
   std::vector<const StateTable*> vecTables = postOrder(pStart);
@@ -270,6 +259,8 @@ TableSummary summariseTables(const StateTable* pStart) {
   if (!pStart->accepting) {
     std::vector<std::vector<Successor>> vecSuccessors = successorLists(vecTables);
     summary.nLongestFailingWalk = longestFailingWalk(vecTables, vecSuccessors);
+    std::vector<CharSet> vecChain;
+    if (chainOf(vecTables, vecSuccessors, vecChain)) summary.setChain(vecChain);
     CharSet setRequired = requiredBytes(vecTables, vecSuccessors);
     for (unsigned nByte = 0; nByte < 256; ++nByte) {
       if (setRequired.test(nByte)) summary.requiredBytes.set(nByte);

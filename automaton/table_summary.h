@@ -26,6 +26,7 @@
 
 #include "automaton/byte_bits.h"
 #include "automaton/byte_finder.h"
+#include "pattern/char_set.h"
 
 struct StateTable;
 
@@ -86,7 +87,7 @@ struct TableSummary {
   bool bChain = false;
   uint16_t chainStepOf[256] = {};
   // Records the chain of vecSets (S1 first).
-  void setChain(const std::vector<ByteBits>& vecSets);
+  void setChain(const std::vector<CharSet>& vecSets);
 
   // Bytes every successful walk consumes, whatever its course; none when
   // the start table accepts.
