@@ -39,32 +39,41 @@ struct Range {
   unsigned nHigh;
 };
 
-// The maximal runs of set bytes from 1 to 255; 0 is tested on its own.
-std::vector<Range> runsOf(const ByteBits& setBytes) {
-  std::vector<Range> vecRuns;
+// The maximal runs of set bytes from 1 to 255 (0 is tested on its own), at
+// most 128 of them, in a fixed array: a pattern compiles without allocating
+// for them.
+struct Runs {
+  Range ranges[128];
+  size_t nCount = 0;
+};
+
+Runs runsOf(const ByteBits& setBytes) {
+  Runs runs;
   for (unsigned nByte = 1; nByte < 256; ++nByte) {
     if (!setBytes.test(nByte)) continue;
-    if (!vecRuns.empty() && vecRuns.back().nHigh + 1 == nByte) {
-      vecRuns.back().nHigh = nByte;
+    if (runs.nCount > 0 && runs.ranges[runs.nCount - 1].nHigh + 1 == nByte) {
+      runs.ranges[runs.nCount - 1].nHigh = nByte;
     } else {
-      vecRuns.push_back(Range{nByte, nByte});
+      runs.ranges[runs.nCount++] = Range{nByte, nByte};
     }
   }
-  return vecRuns;
+  return runs;
 }
 
 // Joins the two neighbouring ranges with the smallest gap between them until
 // at most nMax are left; the result covers every byte of the input.
-void coverWithAtMost(std::vector<Range>& vecRanges, size_t nMax) {
-  while (vecRanges.size() > nMax) {
+void coverWithAtMost(Runs& runs, size_t nMax) {
+  while (runs.nCount > nMax) {
     size_t nBest = 0;
-    for (size_t i = 1; i + 1 < vecRanges.size(); ++i) {
-      if (vecRanges[i + 1].nLow - vecRanges[i].nHigh < vecRanges[nBest + 1].nLow - vecRanges[nBest].nHigh) {
+    for (size_t i = 1; i + 1 < runs.nCount; ++i) {
+      if (runs.ranges[i + 1].nLow - runs.ranges[i].nHigh <
+          runs.ranges[nBest + 1].nLow - runs.ranges[nBest].nHigh) {
         nBest = i;
       }
     }
-    vecRanges[nBest].nHigh = vecRanges[nBest + 1].nHigh;
-    vecRanges.erase(vecRanges.begin() + static_cast<std::ptrdiff_t>(nBest) + 1);
+    runs.ranges[nBest].nHigh = runs.ranges[nBest + 1].nHigh;
+    for (size_t i = nBest + 1; i + 1 < runs.nCount; ++i) runs.ranges[i] = runs.ranges[i + 1];
+    --runs.nCount;
   }
 }
 
@@ -196,16 +205,16 @@ ByteFinder::ByteFinder() : pfnBlockHits_(hitsByBytes) { set_.set(0); }
 
 ByteFinder::ByteFinder(const ByteBits& setBytes) : set_(setBytes) {
   set_.set(0);
-  std::vector<Range> vecRanges = runsOf(set_);
-  bExact_ = vecRanges.size() <= static_cast<size_t>(kMaxRanges);
-  coverWithAtMost(vecRanges, kMaxRanges);
-  nRanges_ = static_cast<int>(vecRanges.size());
+  Runs runs = runsOf(set_);
+  bExact_ = runs.nCount <= static_cast<size_t>(kMaxRanges);
+  coverWithAtMost(runs, kMaxRanges);
+  nRanges_ = static_cast<int>(runs.nCount);
   for (int i = 0; i < nRanges_; ++i) {
     // b - low + 0x80 runs from -128 up to -128 + width, as a signed byte,
     // exactly for the bytes of the range; one signed compare then tests it.
-    unsigned nWidth = vecRanges[i].nHigh - vecRanges[i].nLow;
-    std::memset(biases_[i], static_cast<int>((0x80 - vecRanges[i].nLow) & 0xFF), 16);
-    std::memset(limits_[i], static_cast<int>((0x81 + nWidth) & 0xFF), 16);
+    const Range& range = runs.ranges[i];
+    std::memset(biases_[i], static_cast<int>((0x80 - range.nLow) & 0xFF), 16);
+    std::memset(limits_[i], static_cast<int>((0x81 + range.nHigh - range.nLow) & 0xFF), 16);
   }
 #if MORVANE_HAVE_SSE2
   static const HitsFunction kByRanges[kMaxRanges + 1] = {

@@ -260,6 +260,7 @@ TableSummary summariseTables(const StateTable* pStart) {
     std::vector<std::vector<Successor>> vecSuccessors = successorLists(vecTables);
     summary.nLongestFailingWalk = longestFailingWalk(vecTables, vecSuccessors);
     std::vector<CharSet> vecChain;
+    vecChain.reserve(vecTables.size());
     if (chainOf(vecTables, vecSuccessors, vecChain)) summary.setChain(vecChain);
     CharSet setRequired = requiredBytes(vecTables, vecSuccessors);
     for (unsigned nByte = 0; nByte < 256; ++nByte) {
