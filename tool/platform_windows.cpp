@@ -33,6 +33,7 @@
 // the script waiting on a console or a pipe is cancelled by the handler in
 // the same way, so that an interrupt ends the reading too.
 #include "tool/platform.h"
+#include "tool/platform_windows.h"
 
 #include <conio.h>
 #include <io.h>
@@ -304,22 +305,6 @@ HANDLE handleOf(ConsoleStream stream) {
   return GetStdHandle(stream == ConsoleStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
 }
 
-// The text as UTF-16 for WriteConsoleW, each line feed preceded by the
-// carriage return that the run-time's text mode gives redirected text.
-std::wstring consoleText(const char* pText, size_t nLength) {
-  std::string strLines;
-  strLines.reserve(nLength + 2);
-  for (size_t nPos = 0; nPos < nLength; ++nPos) {
-    if (pText[nPos] == '\n') strLines.push_back('\r');
-    strLines.push_back(pText[nPos]);
-  }
-  int nBytes = static_cast<int>(strLines.size());
-  int nWide = MultiByteToWideChar(CP_ACP, 0, strLines.data(), nBytes, nullptr, 0);
-  std::wstring strWide(nWide > 0 ? nWide : 0, L'\0');
-  if (nWide > 0) MultiByteToWideChar(CP_ACP, 0, strLines.data(), nBytes, &strWide[0], nWide);
-  return strWide;
-}
-
 bool writeWide(HANDLE hConsole, const std::wstring& strWide) {
   const wchar_t* pNext = strWide.data();
   size_t nLeft = strWide.size();
@@ -337,6 +322,20 @@ bool writeWide(HANDLE hConsole, const std::wstring& strWide) {
 
 }  // namespace
 
+std::wstring consoleTextOf(const std::string& strAnsi) {
+  std::string strLines;
+  strLines.reserve(strAnsi.size() + 2);
+  for (char ch : strAnsi) {
+    if (ch == '\n') strLines.push_back('\r');
+    strLines.push_back(ch);
+  }
+  int nBytes = static_cast<int>(strLines.size());
+  int nWide = MultiByteToWideChar(CP_ACP, 0, strLines.data(), nBytes, nullptr, 0);
+  std::wstring strWide(nWide > 0 ? nWide : 0, L'\0');
+  if (nWide > 0) MultiByteToWideChar(CP_ACP, 0, strLines.data(), nBytes, &strWide[0], nWide);
+  return strWide;
+}
+
 bool isConsole(ConsoleStream stream) {
   DWORD dwMode = 0;
   return GetConsoleMode(handleOf(stream), &dwMode) != 0;
@@ -346,7 +345,9 @@ bool isConsole(ConsoleStream stream) {
 // which writes the bytes and the CR LF line ends it has always written. A
 // process started without the stream (EBADF) has nowhere to lose text to.
 bool writeConsole(ConsoleStream stream, const char* pText, size_t nLength) {
-  if (isConsole(stream)) return writeWide(handleOf(stream), consoleText(pText, nLength));
+  if (isConsole(stream)) {
+    return writeWide(handleOf(stream), consoleTextOf(std::string(pText, nLength)));
+  }
   int nFd = stream == ConsoleStream::kOutput ? 1 : 2;
   while (nLength > 0) {
     unsigned nChunk = nLength > 0x10000000 ? 0x10000000u : static_cast<unsigned>(nLength);

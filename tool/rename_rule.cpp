@@ -83,7 +83,8 @@ bool readLine(std::istream& file, std::string& line) {
 void readScript(std::istream& file, RuleList& rules) {
   int nLine = 0;
   std::string strLine;
-  while (readLine(file, strLine)) {
+  // A line cut short by an interrupt is no line of the script.
+  while (readLine(file, strLine) && !platform::interruptRequested()) {
     ++nLine;
     size_t nTab = strLine.find(kTab);
     if (nTab == std::string::npos) {

@@ -21,8 +21,8 @@
 
 namespace {
 
-using e2e::countOf;
 using e2e::expectText;
+using run_e2e::undoMoves;
 using run_e2e::undoScriptName;
 
 const char kProceed[] = "\nProceed (y/n)?";
@@ -56,11 +56,6 @@ void deliver(e2e::PtySession& session, const Interrupt& interrupt) {
   } else {
     session.sendSignal(interrupt.nSignal);
   }
-}
-
-// The move lines of an undo script, one per rename it undoes.
-size_t undoMoves(const std::string& strScript) {
-  return countOf(strScript, e2e::targetPlatform().bWindows ? "\nmove \"" : "\nmv -i -- ");
 }
 
 // The number before " file(s) renamed." in the summary; -1 without one.

@@ -32,6 +32,11 @@ inline std::string undoScriptName() {
   return e2e::targetPlatform().bWindows ? "undo.bat" : "undo.sh";
 }
 
+// The move lines of an undo script, one per rename it undoes.
+inline size_t undoMoves(const std::string& strScript) {
+  return e2e::countOf(strScript, e2e::targetPlatform().bWindows ? "\nmove \"" : "\nmv -i -- ");
+}
+
 // The per-change text: it starts a line and leaves it open.
 inline std::string changeLine(const std::string& strOld, const std::string& strNew) {
   return "\n\"" + strOld + "\" ==> \"" + strNew + "\"";

@@ -1,6 +1,7 @@
 // What only the POSIX platform layer has: the attribute bits of links,
 // FIFOs and devices, hard links, the system folders, key reads with no
-// terminal, and the interrupt signals. The checks both layers share are in
+// terminal, UTF-8 keys and a job stop in a key read, and the interrupt
+// signals. The checks both layers share are in
 // platform_common_test.cpp.
 #include "tool/platform.h"
 
@@ -98,11 +99,15 @@ TEST_F(PosixPlatform, EntryRenamedDuringEnumerationIsNotDeliveredAgain) {
 }
 
 TEST_F(PosixPlatform, RenameToAnotherLinkOfTheSameFileFails) {
-  // rename() between two hard links of one file does nothing and succeeds.
-  writeFile("one", "x");
-  ASSERT_EQ(0, link(path("one").c_str(), path("two").c_str()));
-  EXPECT_FALSE(platform::renameEntry(path("one"), path("two")));
-  EXPECT_TRUE(platform::fileExists(path("one")));
+  // rename() between two hard links of one file does nothing and succeeds,
+  // also when their names differ only in case.
+  for (const char* pOther : {"two", "ONE"}) {
+    writeFile("one", "x");
+    ASSERT_EQ(0, link(path("one").c_str(), path(pOther).c_str()));
+    EXPECT_FALSE(platform::renameEntry(path("one"), path(pOther))) << pOther;
+    EXPECT_TRUE(platform::fileExists(path("one")));
+    ASSERT_EQ(0, unlink(path(pOther).c_str()));
+  }
 }
 
 TEST_F(PosixPlatform, ExistenceTestTakesALinkForWhatItPointsTo) {
@@ -228,5 +233,81 @@ TEST(PosixInterrupt, KeyReadAfterAnInterruptReturnsAtOnceWithoutAKey) {
   EXPECT_EQ('k', readKeyOnTerminal(false));
   EXPECT_EQ(0, readKeyOnTerminal(true));
 }
+
+// Two key reads with echo on a terminal, the typed bytes sent once the
+// first read is raw; with bStopFirst the reader is stopped and continued
+// before, while the terminal is put back in line mode as a shell does.
+struct TypedKeys {
+  const char* label;
+  std::string strTyped;
+  bool bStopFirst;
+  int nFirstKey;
+};
+
+void PrintTo(const TypedKeys& keys, std::ostream* pOut) { *pOut << keys.label; }
+
+class KeysOnTerminal : public testing::TestWithParam<TypedKeys> {};
+
+void setLineMode(int nMasterFd) {
+  struct termios settings;
+  ASSERT_EQ(0, tcgetattr(nMasterFd, &settings));
+  settings.c_lflag |= ICANON | ECHO;
+  ASSERT_EQ(0, tcsetattr(nMasterFd, TCSANOW, &settings));
+}
+
+void waitForRaw(int nMasterFd) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!terminalIsRaw(nMasterFd) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// The child reports both codes through a pipe; the terminal shows the echo.
+TEST_P(KeysOnTerminal, AreReadWholeAndEchoed) {
+  int aFds[2];
+  ASSERT_EQ(0, pipe(aFds));
+  int nMasterFd = -1;
+  pid_t nPid = forkpty(&nMasterFd, nullptr, nullptr, nullptr);
+  if (nPid == 0) {
+    platform::installInterruptHandler();
+    int aKeys[2] = {platform::readKeyWithEcho(), platform::readKeyWithEcho()};
+    _exit(write(aFds[1], aKeys, sizeof aKeys) == sizeof aKeys ? 0 : 1);
+  }
+  ASSERT_GT(nPid, 0);
+  close(aFds[1]);
+  waitForRaw(nMasterFd);
+  if (GetParam().bStopFirst) {
+    kill(nPid, SIGSTOP);
+    int nStatus = 0;
+    ASSERT_EQ(nPid, waitpid(nPid, &nStatus, WUNTRACED));
+    setLineMode(nMasterFd);
+    kill(nPid, SIGCONT);
+    waitForRaw(nMasterFd);
+  }
+  std::string strTyped = GetParam().strTyped + "z";
+  EXPECT_EQ(static_cast<ssize_t>(strTyped.size()),
+            write(nMasterFd, strTyped.data(), strTyped.size()));
+  EXPECT_EQ(0, exitCodeWithin5Seconds(nPid));
+  int aKeys[2] = {0, 0};
+  EXPECT_EQ(static_cast<ssize_t>(sizeof aKeys), read(aFds[0], aKeys, sizeof aKeys));
+  EXPECT_EQ(GetParam().nFirstKey, aKeys[0]);
+  EXPECT_EQ('z', aKeys[1]);
+  char szEcho[64] = {};
+  ssize_t nEcho = read(nMasterFd, szEcho, sizeof szEcho);
+  EXPECT_EQ(strTyped, std::string(szEcho, nEcho > 0 ? nEcho : 0));
+  close(aFds[0]);
+  close(nMasterFd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeysOnTerminal,
+    testing::Values(TypedKeys{"TwoByteCharacter", "\xC3\xA9", false, platform::kMultiByteKey},
+                    // A lead byte of 224 must not pass for an extended key.
+                    TypedKeys{"ThreeByteCharacterLedBy224", "\xE0\xA4\x85", false,
+                              platform::kMultiByteKey},
+                    TypedKeys{"FourByteCharacter", "\xF0\x9F\x98\x80", false,
+                              platform::kMultiByteKey},
+                    TypedKeys{"AfterAStopAndContinue", "k", true, 'k'}),
+    [](const testing::TestParamInfo<TypedKeys>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // What only the Windows platform layer has: its attribute bits, the "*.*"
 // mask, ANSI name bytes, names a batch file would take apart, names turned
-// into the batch interpreter's code page, the system folders, the clock,
-// and key reads in a process that has no console. The
+// into the batch interpreter's code page, text for the console, the system
+// folders, the clock, and key reads in a process that has no console. The
 // checks both layers share are in platform_common_test.cpp.
 //
 // The key reads need a process started without a console, which this test
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform_scratch.h"
+#include "tool/platform_windows.h"
 
 namespace {
 
@@ -274,6 +275,32 @@ INSTANTIATE_TEST_SUITE_P(
         BatchTextCase{"NoBestFitLookAlike", "\xC0", "\xC0", false},
         BatchTextCase{"UndefinedIn1252", "\x81", "\x81", false}),
     [](const ::testing::TestParamInfo<BatchTextCase>& info) { return info.param.label; });
+
+// Text for the console: the 1252 characters themselves, whatever the
+// console's code page would make of their bytes, and CR LF line ends.
+struct ConsoleTextCase {
+  const char* label;
+  std::string ansi;
+  std::wstring wide;
+};
+
+void PrintTo(const ConsoleTextCase& testCase, std::ostream* pOut) { *pOut << testCase.label; }
+
+class ConsoleText1252 : public ::testing::TestWithParam<ConsoleTextCase> {};
+
+TEST_P(ConsoleText1252, ShowsTheAnsiCharacters) {
+  if (GetACP() != 1252) GTEST_SKIP() << "code page " << GetACP();
+  EXPECT_TRUE(GetParam().wide == platform::consoleTextOf(GetParam().ansi));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ConsoleText1252,
+    ::testing::Values(
+        ConsoleTextCase{"Empty", "", L""},
+        ConsoleTextCase{"ChangeLine", "\n\"caf\xE9\" ==> \"Caf\xC9\"",
+                        L"\r\n\"caf\u00E9\" ==> \"Caf\u00C9\""},
+        ConsoleTextCase{"SignsLackingIn437", "\x80 \xC0\n", L"\u20AC \u00C0\r\n"}),
+    [](const ::testing::TestParamInfo<ConsoleTextCase>& info) { return info.param.label; });
 
 // Whatever the code pages: every byte that converts exactly reads back as
 // the same byte through the system's own conversions, every other one is
