@@ -470,16 +470,23 @@ bool enterRawMode(int nFd) {
   return false;
 }
 
+// SIGCONT is held back meanwhile: its handler must not make the terminal
+// raw again between the two steps.
 void leaveRawMode(int nFd) {
+  sigset_t setContinue, setOld;
+  sigemptyset(&setContinue);
+  sigaddset(&setContinue, SIGCONT);
+  sigprocmask(SIG_BLOCK, &setContinue, &setOld);
   tcsetattr(nFd, TCSANOW, &termiosSaved);
   nRawTerminalFd = -1;
+  sigprocmask(SIG_SETMASK, &setOld, nullptr);
 }
 
 // Waits until nFd has a byte (or its end) or an interrupt is requested;
-// true for a byte.
-// The interrupt signals are blocked except inside pselect, so one that
-// arrives between the flag test and the wait is held back until pselect
-// lets it in and then ends the wait, instead of being missed.
+// true for a byte. The interrupt signals are blocked except inside
+// pselect, so one that arrives between the flag test and the wait is held
+// back until pselect lets it in and then ends the wait, instead of being
+// missed.
 bool waitForInputOrInterrupt(int nFd) {
   if (nFd >= FD_SETSIZE) return !nInterrupted;
   sigset_t setInterrupts, setOld;

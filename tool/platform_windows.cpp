@@ -102,12 +102,22 @@ void wakeKeyRead() {
   CloseHandle(hConsoleInput);
 }
 
+// Ends a ReadFile of the script that is waiting. A cancel that comes just
+// before the read begins finds nothing to cancel, so it is repeated while
+// the read lasts, for up to a second; this runs on the handler's thread.
+void cancelFileRead() {
+  for (int nTry = 0; nTry < 100 && bReadingFile && hMainThread != nullptr; ++nTry) {
+    CancelSynchronousIo(hMainThread);
+    Sleep(10);
+  }
+}
+
 BOOL WINAPI onConsoleControl(DWORD dwEvent) {
   // The flag first, then the look at the reader: the reader sets its mark
   // first and then looks at the flag, so one of the two always sees the other.
   bInterrupted = true;
   if (bReadingKey) wakeKeyRead();
-  if (bReadingFile && hMainThread != nullptr) CancelSynchronousIo(hMainThread);
+  cancelFileRead();
   if (dwEvent == CTRL_C_EVENT || dwEvent == CTRL_BREAK_EVENT) return TRUE;
   // Window closed, log-off or shut-down: the process ends when this returns.
   Sleep(INFINITE);
