@@ -416,13 +416,19 @@ PtySession::~PtySession() {
 bool PtySession::pollExit() {
   if (bExited_) return true;
   int nStatus = 0;
-  struct rusage usage = {};
-  if (wait4(nPid_, &nStatus, WNOHANG, &usage) == nPid_) {
+  if (waitpid(nPid_, &nStatus, WNOHANG) == nPid_) {
     bExited_ = true;
     nExitCode_ = exitCodeOf(nStatus);
-    nPeakMemoryKb_ = usage.ru_maxrss;
   }
   return bExited_;
+}
+
+// VmHWM counts the process since it started the program, without the share
+// of the test process that the fork copied.
+long PtySession::peakMemoryKb() const {
+  std::string strStatus = readWholeFile("/proc/" + std::to_string(nPid_) + "/status");
+  size_t nAt = strStatus.find("VmHWM:");
+  return nAt == std::string::npos ? 0 : std::atol(strStatus.c_str() + nAt + 6);
 }
 
 std::string PtySession::closeStdoutPipe() {

@@ -135,8 +135,8 @@ class PtySession {
   // With PtyOutput::kStdoutToPipe: what standard output held so far; the
   // pipe is closed, so the program's next write to it fails.
   std::string closeStdoutPipe();
-  // The program's peak resident memory, once it has ended.
-  long peakMemoryKb() const { return nPeakMemoryKb_; }
+  // Natively, while the program runs: its peak resident memory so far.
+  long peakMemoryKb() const;
 
  private:
   bool pollExit();
@@ -146,7 +146,6 @@ class PtySession {
   int nMasterFd_ = -1;
   bool bExited_ = false;
   int nExitCode_ = kTimedOut;
-  long nPeakMemoryKb_ = 0;
   int nStdoutFd_ = -1;
   std::string strOutputDir_;
   std::string strTerminal_;

@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "tests/e2e/e2e_harness.h"
 
 namespace run_e2e {
@@ -72,6 +74,16 @@ inline int runUndoScript(const std::string& strWorkDir, const std::string& strSc
                          const std::string& strLogPath) {
   std::string strInterpreter = e2e::targetPlatform().bWindows ? "cmd /c " : "sh ";
   return runInTree(strWorkDir, strInterpreter + strScript, strLogPath);
+}
+
+// Runs the undo script from the tree's root and expects the entries under
+// work/ to be mapBefore again.
+inline void expectUndoRestores(const e2e::TempTree& tree,
+                               const std::map<std::string, std::string>& mapBefore) {
+  e2e::TempTree logs;
+  std::string strLog = logs.hostPath("undo.log");
+  EXPECT_EQ(0, runUndoScript(tree.root(), undoScriptName(), strLog)) << e2e::readWholeFile(strLog);
+  EXPECT_EQ(mapBefore, entriesUnder(tree.read(), "work/")) << e2e::readWholeFile(strLog);
 }
 
 }  // namespace run_e2e

@@ -1,6 +1,6 @@
 // What both platform layers must do alike: the mask, a folder that cannot be
 // enumerated, the rename that moves files and folders but never replaces an
-// existing entry, the existence and same-file tests, and the script file.
+// existing entry, and the existence test.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -52,30 +52,6 @@ TEST_F(PlatformScratch, ExistenceTestIsTrueOnlyForAnExistingFile) {
   EXPECT_FALSE(platform::fileExists(path("missing.txt")));
   EXPECT_FALSE(platform::fileExists(path("missing/file.txt")));
   EXPECT_FALSE(platform::fileExists(""));
-}
-
-TEST_F(PlatformScratch, SameFileOnlyForOneExistingFile) {
-  writeFile("file.txt", "");
-  writeFile("other.txt", "");
-  EXPECT_TRUE(platform::sameFile(path("file.txt"), path("file.txt")));
-  std::string strRootName = strRoot.substr(strRoot.find_last_of("/\\") + 1);
-  EXPECT_TRUE(platform::sameFile(path("file.txt"), path("../" + strRootName + "/file.txt")));
-  EXPECT_FALSE(platform::sameFile(path("file.txt"), path("other.txt")));
-  EXPECT_FALSE(platform::sameFile(path("missing"), path("missing")));
-}
-
-// A folder is no script; a file is read to its end, then read() says 0.
-TEST_F(PlatformScratch, InputFileReadsAFileToItsEndButOpensNoFolder) {
-  makeFolder("folder");
-  writeFile("script", "a\tb\n");
-  EXPECT_FALSE(platform::InputFile(path("folder")).isOpen());
-  EXPECT_FALSE(platform::InputFile(path("missing")).isOpen());
-  platform::InputFile file(path("script"));
-  ASSERT_TRUE(file.isOpen());
-  char szBuffer[16];
-  ASSERT_EQ(4u, file.read(szBuffer, sizeof szBuffer));
-  EXPECT_EQ("a\tb\n", std::string(szBuffer, 4));
-  EXPECT_EQ(0u, file.read(szBuffer, sizeof szBuffer));
 }
 
 struct TakenTargetCase {

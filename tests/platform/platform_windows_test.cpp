@@ -19,6 +19,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform_scratch.h"
@@ -278,29 +279,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Text for the console: the 1252 characters themselves, whatever the
 // console's code page would make of their bytes, and CR LF line ends.
-struct ConsoleTextCase {
-  const char* label;
-  std::string ansi;
-  std::wstring wide;
-};
-
-void PrintTo(const ConsoleTextCase& testCase, std::ostream* pOut) { *pOut << testCase.label; }
-
-class ConsoleText1252 : public ::testing::TestWithParam<ConsoleTextCase> {};
-
-TEST_P(ConsoleText1252, ShowsTheAnsiCharacters) {
+TEST(ConsoleText, ShowsTheCharactersOf1252) {
   if (GetACP() != 1252) GTEST_SKIP() << "code page " << GetACP();
-  EXPECT_TRUE(GetParam().wide == platform::consoleTextOf(GetParam().ansi));
+  const std::pair<std::string, std::wstring> aCases[] = {
+      {"", L""},
+      {"\n\"caf\xE9\" ==> \"Caf\xC9\"", L"\r\n\"caf\u00E9\" ==> \"Caf\u00C9\""},
+      {"\x80 \xC0\n", L"\u20AC \u00C0\r\n"}};  // lacking in 437
+  for (const auto& testCase : aCases) {
+    EXPECT_TRUE(testCase.second == platform::consoleTextOf(testCase.first)) << testCase.first;
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ConsoleText1252,
-    ::testing::Values(
-        ConsoleTextCase{"Empty", "", L""},
-        ConsoleTextCase{"ChangeLine", "\n\"caf\xE9\" ==> \"Caf\xC9\"",
-                        L"\r\n\"caf\u00E9\" ==> \"Caf\u00C9\""},
-        ConsoleTextCase{"SignsLackingIn437", "\x80 \xC0\n", L"\u20AC \u00C0\r\n"}),
-    [](const ::testing::TestParamInfo<ConsoleTextCase>& info) { return info.param.label; });
 
 // Whatever the code pages: every byte that converts exactly reads back as
 // the same byte through the system's own conversions, every other one is
