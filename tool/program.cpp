@@ -16,13 +16,13 @@
 // it meets is answered N, and the walk stops after the entry in hand. The run
 // then ends as a completed one does, with its summary and the undo script
 // for every rename done, and a further interrupt meanwhile only raises the
-// flag again. A closed pipe on standard output or standard error ends the
-// run the same way. Before the walk, an interrupt stops the opening and
-// reading of the script and the compiling of its patterns, and the run
-// ends with nothing renamed. Then one line says the run was interrupted, the exit code is
+// flag again. Then one line says the run was interrupted, the exit code is
 // 1 and there is no closing pause: the user asked to stop, and a SIGTERM
 // must not wait for a key. An interrupt during the closing pause itself just
-// ends the pause.
+// ends the pause. A closed pipe on standard output or standard error ends
+// the run the same way. Before the walk, an interrupt stops the opening and
+// reading of the script and the compiling of its patterns, and the run ends
+// with nothing renamed.
 #include "tool/program.h"
 
 #include <fstream>
