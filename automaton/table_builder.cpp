@@ -4,6 +4,8 @@
 #include <set>
 #include <vector>
 
+#include "pattern/compile_interrupt.h"
+
 TableBuilder::TableBuilder(const DfaTable& dfa, unsigned char excludedByte)
     : dfa(dfa), excludedByte(excludedByte) {}
 
@@ -36,6 +38,7 @@ StateTable* TableBuilder::buildTable(const NfaStateSet& set,
   // Map keys are stable, so the work list can point at them.
   std::vector<const NfaStateSet*> vecUnfilled{&itInserted.first->first};
   while (!vecUnfilled.empty()) {
+    pollCompileInterrupt();
     const NfaStateSet* pSet = vecUnfilled.back();
     vecUnfilled.pop_back();
     fillTable(*pSet, mapStateSetDFAState.at(*pSet), mapStateSetDFAState, vecUnfilled);

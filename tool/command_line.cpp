@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "tool/confirmation.h"
+#include "tool/console.h"
 #include "tool/platform.h"
 #include "tool/program.h"
 
@@ -116,7 +117,11 @@ const char* findRefusal(const Options& opts) {
 bool parseCommandLine(int argc, const char* const* argv) {
   for (int nArg = 1; nArg < argc; ++nArg) {
     std::string strArg = argv[nArg];
-    if (!applyArgument(options, strArg)) return refuse("ERROR: Unknown option: \"" + strArg + "\"");
+    if (!applyArgument(options, strArg)) {
+      std::string strMessage = "ERROR: Unknown option: \"";
+      appendShown(strMessage, strArg, showsControlBytes(std::cerr));
+      return refuse(strMessage + "\"");
+    }
   }
   if (const char* pRefusal = findRefusal(options)) return refuse(pRefusal);
 

@@ -12,6 +12,7 @@
 
 #include <iostream>
 
+#include "tool/console.h"
 #include "tool/options.h"
 #include "tool/platform.h"
 
@@ -23,7 +24,7 @@ constexpr int kExtendedKeyLead = 224;
 int toUpperAscii(int nKey) { return (nKey >= 'a' && nKey <= 'z') ? nKey - 'a' + 'A' : nKey; }
 
 void writeValueLine(std::ostream& out, const char* pLabel, const std::string& strValue) {
-  out << "- " << pLabel << ": \"" << strValue << "\"" << '\n';
+  out << "- " << pLabel << ": \"" << shown(strValue) << "\"" << '\n';
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/console.h"
 #include "tool/options.h"
 #include "tool/platform.h"
 
@@ -54,7 +55,8 @@ void visitEntry(const std::string& strMask, const std::string& strFolderPath,
   if (options.archiveOnly && (entry.attributes & platform::kAttributeArchive) == 0) return;
   if (!options.allowSystem && (entry.attributes & platform::kAttributeSystem) != 0) {
     if (!options.quiet) {
-      std::cerr << "Skipping system file: \"" << strFolderPath << entry.name << "\"" << std::endl;
+      std::cerr << "Skipping system file: \"" << shown(strFolderPath) << shown(entry.name) << "\""
+                << std::endl;
     }
     return;
   }
@@ -76,7 +78,9 @@ bool walkFolder(const std::string& mask, const std::string& folderPath, EntryCal
                 void* pData, bool bRecurse) {
   std::string strSearchPath = folderPath + mask;
   if (!options.allowSystem && isSystemFolder(folderPath)) {
-    if (!options.quiet) std::cerr << "Skipping system folder: \"" << folderPath << "\"" << std::endl;
+    if (!options.quiet) {
+      std::cerr << "Skipping system folder: \"" << shown(folderPath) << "\"" << std::endl;
+    }
     return false;
   }
   platform::FolderEnumeration enumeration(strSearchPath);
