@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/ascii_case.h"
 #include "tool/console.h"
 #include "tool/options.h"
 #include "tool/platform.h"
@@ -34,16 +35,6 @@ namespace {
 bool isDotLink(const std::string& strName) {
   size_t nLen = strName.size();
   return (nLen == 1 || nLen == 2) && strName[0] == '.' && strName[nLen - 1] == '.';
-}
-
-char toUpperAscii(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
-bool startsWithIgnoringCase(const std::string& strText, const std::string& strPrefix) {
-  if (strText.size() < strPrefix.size()) return false;
-  for (size_t nPos = 0; nPos < strPrefix.size(); ++nPos) {
-    if (toUpperAscii(strText[nPos]) != toUpperAscii(strPrefix[nPos])) return false;
-  }
-  return true;
 }
 
 // Applies the filters to one enumerated entry and, if it survives them,

@@ -117,6 +117,7 @@ class InputFile {
 // and a key read that a job stop (Ctrl-Z) cuts into goes on in raw mode
 // once the program is continued.
 constexpr int kNoKey = -1;
+constexpr int kExtendedKeyLead = 224;
 constexpr int kMultiByteKey = 256;
 int readKeyWithEcho();
 int readKeyNoEcho();
@@ -136,8 +137,6 @@ constexpr int kCtrlCKey = 3;
 void installInterruptHandler();
 bool interruptRequested();
 void requestInterrupt();
-// Lowers the flag again; the program never does, tests start afresh with it.
-void clearInterruptRequest();
 
 // Standard output and standard error. isConsole tells whether the stream
 // reaches a terminal or console rather than a file or a pipe. writeConsole
@@ -151,7 +150,8 @@ enum class ConsoleStream { kOutput, kError };
 bool isConsole(ConsoleStream stream);
 bool writeConsole(ConsoleStream stream, const char* pText, size_t nLength);
 
-// Wall-clock time in whole seconds.
+// Wall-clock time in whole seconds (platform_common.cpp: the C run-time's
+// clock serves both platforms).
 long long wallClockSeconds();
 
 // A name or path as the undo script's interpreter must read it. The tool

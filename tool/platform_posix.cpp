@@ -35,6 +35,7 @@
 //   SIGPIPE is ignored: a write to a closed pipe fails, and the tool ends
 //   the run as if interrupted rather than losing its undo record.
 #include "tool/platform.h"
+#include "tool/platform_testing.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -49,9 +50,10 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <ctime>
 #include <set>
 #include <utility>
+
+#include "tool/ascii_case.h"
 
 namespace platform {
 
@@ -104,8 +106,6 @@ unsigned attributesOf(DIR* pDir, const dirent* pEntry) {
   return attributesFromMode(statEntry.st_mode);
 }
 
-}  // namespace
-
 // The folder enumerated or synced last, kept open. A run renames entries
 // inside the folder it has just enumerated, and each rename is made durable
 // by syncing that folder; keeping it open spares an open, a path lookup and
@@ -148,6 +148,8 @@ struct ListedEntry {
 // without the buffers ever growing.
 constexpr size_t kTypicalEntryCount = 32;
 constexpr size_t kTypicalNameBytes = 32;
+
+}  // namespace
 
 struct FolderEnumeration::Impl {
   bool bOpen = false;
@@ -231,18 +233,6 @@ void syncFolderOf(const std::string& strPath) {
   fsync(openFolder.nFd);
 }
 
-bool equalIgnoringAsciiCase(const std::string& strA, const std::string& strB) {
-  if (strA.size() != strB.size()) return false;
-  for (size_t nIndex = 0; nIndex < strA.size(); ++nIndex) {
-    unsigned char chA = static_cast<unsigned char>(strA[nIndex]);
-    unsigned char chB = static_cast<unsigned char>(strB[nIndex]);
-    if (chA >= 'A' && chA <= 'Z') chA = static_cast<unsigned char>(chA - 'A' + 'a');
-    if (chB >= 'A' && chB <= 'Z') chB = static_cast<unsigned char>(chB - 'A' + 'a');
-    if (chA != chB) return false;
-  }
-  return true;
-}
-
 // Whether the folder of strPath lists an entry under exactly strPath's
 // name; true when the folder cannot be read, which is the safe answer below.
 bool isListedByExactName(const std::string& strPath) {
@@ -267,7 +257,7 @@ bool isSameEntry(const std::string& strOld, const std::string& strNew) {
   struct stat statOld, statNew;
   if (lstat(strOld.c_str(), &statOld) != 0 || lstat(strNew.c_str(), &statNew) != 0) return false;
   return statOld.st_dev == statNew.st_dev && statOld.st_ino == statNew.st_ino &&
-         equalIgnoringAsciiCase(strOld, strNew) && !isListedByExactName(strNew);
+         equalIgnoringCase(strOld, strNew) && !isListedByExactName(strNew);
 }
 
 bool renameIfAbsent(const std::string& strOld, const std::string& strNew) {
@@ -394,7 +384,6 @@ constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // The second code of an escape sequence, handed out by the next read.
 int nPendingSecondCode = kNoKey;
 
-constexpr int kExtendedKeyLead = 224;
 // The second code of every key secondCodeFor does not know; not 'Y' or 'N'.
 constexpr int kOtherExtendedKey = 134;
 
@@ -705,7 +694,6 @@ bool writeConsole(ConsoleStream stream, const char* pText, size_t nLength) {
   return true;
 }
 
-long long wallClockSeconds() { return static_cast<long long>(std::time(nullptr)); }
 
 // The POSIX program writes a shell script, which sh reads byte for byte.
 std::string toBatchText(const std::string& strAnsi, bool* pbExact) {

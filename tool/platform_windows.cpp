@@ -33,6 +33,7 @@
 // the script waiting on a console or a pipe is cancelled by the handler in
 // the same way, so that an interrupt ends the reading too.
 #include "tool/platform.h"
+#include "tool/platform_testing.h"
 #include "tool/platform_windows.h"
 
 #include <conio.h>
@@ -42,7 +43,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 
 namespace platform {
 
@@ -368,10 +368,6 @@ bool writeConsole(ConsoleStream stream, const char* pText, size_t nLength) {
     nLength -= static_cast<size_t>(nWritten);
   }
   return true;
-}
-
-long long wallClockSeconds() {
-  return static_cast<long long>(std::time(nullptr));
 }
 
 std::string toBatchText(const std::string& strAnsi, bool* pbExact) {

@@ -28,16 +28,18 @@
 #include <fstream>
 #include <iostream>
 
-#include "pattern/compile_interrupt.h"
 #include "tool/command_line.h"
 #include "tool/confirmation.h"
 #include "tool/console.h"
 #include "tool/folder_walk.h"
 #include "tool/input_file_buffer.h"
 #include "tool/options.h"
+#include "tool/pause.h"
 #include "tool/platform.h"
 #include "tool/renamer.h"
 #include "tool/rule_set.h"
+#include "tool/undo_script.h"
+#include "tool/usage.h"
 
 namespace {
 
@@ -122,12 +124,6 @@ int endRun(int nExitCode) {
 }
 
 }  // namespace
-
-void pauseIfRequested(std::ostream& out) {
-  if (!options.pauseWhenDone) return;
-  out << "Press any key to continue . . ." << '\n';
-  platform::readKeyNoEcho();
-}
 
 void runRename(RuleSet& ruleSet, const std::string& startFolder) {
   renamedCount = 0;

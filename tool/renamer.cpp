@@ -26,7 +26,6 @@
 #include "tool/undo_script.h"
 
 int renamedCount = 0;
-std::list<UndoRecord> undoRecords;
 
 namespace {
 
@@ -85,13 +84,4 @@ bool processEntry(void* pData, bool bIsFolder, const std::string& folderPath,
 
 bool renameEntry(const std::string& oldPath, const std::string& newPath) {
   return platform::renameEntry(oldPath, newPath);
-}
-
-void recordUndo(std::string newPath, const std::string& newName, std::string oldPath,
-                const std::string& oldName) {
-  undoRecords.push_front(UndoRecord{std::move(newPath), newName, std::move(oldPath), oldName});
-}
-
-bool writeUndoScript(std::ostream& undoStream) {
-  return writeUndoScript(undoStream, undoRecords, platform::kUndoFlavor);
 }
