@@ -20,9 +20,7 @@ StateTable* TableBuilder::build() {
     // those, and every table made so far is a value of the map.
     std::set<StateTable*> setStates;
     for (const auto& entry : mapStateSetDFAState) collectTables(entry.second, setStates);
-    for (StateTable* pTable : setStates) {
-      if (pTable != deadTable && pTable != endTable) delete pTable;
-    }
+    deleteTables(setStates);
     throw;
   }
 }
