@@ -32,3 +32,7 @@ bash scripts/test-bench-smoke.sh
 # Windows stage: morvane.exe cross-built with mingw-w64, its unit tests and the
 # same end-to-end suite run under Wine. It installs its own packages.
 bash scripts/test-windows.sh
+
+# Package stage: the Debian package and the Windows zip made from the builds
+# above, the Debian package unpacked into a scratch root and its program run.
+bash scripts/test-package.sh
