@@ -8,6 +8,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Every stage runs in the same locale, whatever the caller's environment
+# holds (CI and a fresh machine have none at all): Wine needs one that can
+# spell names with bytes above 127, and C.UTF-8 is on every Debian system.
+export LC_ALL=C.UTF-8
+
 # Debian packages the native build and its tests need, each with the command
 # or file that shows it is there.
 scripts/install-missing.sh \
