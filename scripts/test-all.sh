@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds MORVANE and runs every test.
+# Installs what is missing, builds MORVANE, runs every test and checks the
+# packages.
 #
 # This is the one test command of the project: developers run it by hand and
 # CI runs it through .ci/run, with no terminal and no standard input, so
