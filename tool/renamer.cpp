@@ -1,4 +1,4 @@
-// Renaming one entry, and the record that lets the user undo it.
+// Renaming one entry.
 //
 // The walk offers each entry here once. The rules are tried in list order and
 // the first whose pattern is found anywhere in the name decides alone, even
@@ -7,12 +7,8 @@
 // entry, so two entries meeting the same new name leave the second one
 // untouched with an error instead of losing the first. An entry is renamed
 // inside its own folder only: a new name that would lead elsewhere is
-// refused like a rename that failed.
-//
-// Every rename that happened is remembered, newest first, for the undo
-// script: played back in that order, a folder renamed after its contents
-// regains its old name before its contents, whose recorded paths use that
-// old name, are moved back.
+// refused like a rename that failed. Every rename done leaves an undo
+// record (undo_script.h).
 #include "tool/renamer.h"
 
 #include <iostream>
