@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "pattern/compile_interrupt.h"
+
 DfaTable::DfaTable(const NfaState* pNfaStart, size_t nMaxStates, size_t nMaxSetMembers)
     : nfaStart(nullptr) {
   computeClasses(gatherCharSets(pNfaStart));
@@ -97,6 +99,7 @@ void DfaTable::buildStates(size_t nMaxStates, size_t nMaxSetMembers) {
   std::set<NfaStateSet> setPendingStateSets{NfaStateSet(nfaStart)};
   size_t nSetMembers = 0;
   while (!setPendingStateSets.empty()) {
+    pollCompileInterrupt();
     NfaStateSet curStateSet = std::move(*setPendingStateSets.begin());
     setPendingStateSets.erase(setPendingStateSets.begin());
     if (states.count(curStateSet) != 0) continue;

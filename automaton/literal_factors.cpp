@@ -174,7 +174,7 @@ LiteralFactors bestWords(const Graph& graph) {
 }  // namespace
 
 LiteralFactors factorsOfTables(const StateTable* pStart) {
-  return bestWords(TableGraph{pStart});
+  return bestWords(TableGraph{pStart, {}});
 }
 
 // A plain word, the commonest pattern of a long script, is its own word

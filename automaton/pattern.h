@@ -30,6 +30,7 @@
 #include "automaton/literal_factors.h"
 #include "automaton/pattern_compiler.h"
 #include "automaton/table_summary.h"
+#include "pattern/compile_interrupt.h"
 
 struct NfaState;
 struct StateTable;

@@ -5,6 +5,7 @@
 #include "automaton/set_sequence.h"
 #include "automaton/state_table.h"
 #include "automaton/table_builder.h"
+#include "pattern/compile_interrupt.h"
 #include "pattern/mora_exception.h"
 #include "pattern/pattern_parser.h"
 
@@ -30,7 +31,7 @@ StateTable* PatternCompiler::compile(const std::string& text) {
   }
   NfaState* pNfaStart = parser->parse(text);
   try {
-    StateTable* pStart = rebuild(pNfaStart);
+    StateTable* pStart = buildTables(pNfaStart);
     lastParsed_ = pNfaStart;
     return pStart;
   } catch (DfaTooComplex) {
@@ -38,7 +39,14 @@ StateTable* PatternCompiler::compile(const std::string& text) {
   }
 }
 
+// The automaton compiled before, so the bounds cannot trip, and the scan
+// that asks for the tables must have them: nothing may stop this build.
 StateTable* PatternCompiler::rebuild(const NfaState* pNfaStart) {
+  CompileInterruptShield shield;
+  return buildTables(pNfaStart);
+}
+
+StateTable* PatternCompiler::buildTables(const NfaState* pNfaStart) {
   DfaTable table(pNfaStart);
   TableBuilder ndfaToDfa(table, parser->excludedByte);
   StateTable* pStart = ndfaToDfa.build();

@@ -57,6 +57,8 @@ class PatternCompiler {
   PatternParser* parser;  // owned
 
  private:
+  StateTable* buildTables(const NfaState* pNfaStart);
+
   const NfaState* lastParsed_ = nullptr;
   size_t lastTableCount_ = 0;
 };

@@ -46,7 +46,11 @@ void destroyTables(StateTable* pStart) {
   if (pStart == endTable) return;
   std::set<StateTable*> setStates;
   collectTables(pStart, setStates);
-  for (StateTable* pTable : setStates) {
+  deleteTables(setStates);
+}
+
+void deleteTables(const std::set<StateTable*>& setTables) {
+  for (StateTable* pTable : setTables) {
     if (pTable != deadTable && pTable != endTable) delete pTable;
   }
 }

@@ -48,4 +48,7 @@ void collectTables(StateTable* pStart, std::set<StateTable*>& setStates);
 // Deletes every table reachable from pStart except deadTable and endTable.
 void destroyTables(StateTable* pStart);
 
+// Deletes every table of setTables except deadTable and endTable.
+void deleteTables(const std::set<StateTable*>& setTables);
+
 #endif  // MORVANE_AUTOMATON_STATE_TABLE_H_

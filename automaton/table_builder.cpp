@@ -4,6 +4,8 @@
 #include <set>
 #include <vector>
 
+#include "pattern/compile_interrupt.h"
+
 TableBuilder::TableBuilder(const DfaTable& dfa, unsigned char excludedByte)
     : dfa(dfa), excludedByte(excludedByte) {}
 
@@ -18,9 +20,7 @@ StateTable* TableBuilder::build() {
     // those, and every table made so far is a value of the map.
     std::set<StateTable*> setStates;
     for (const auto& entry : mapStateSetDFAState) collectTables(entry.second, setStates);
-    for (StateTable* pTable : setStates) {
-      if (pTable != deadTable && pTable != endTable) delete pTable;
-    }
+    deleteTables(setStates);
     throw;
   }
 }
@@ -36,6 +36,7 @@ StateTable* TableBuilder::buildTable(const NfaStateSet& set,
   // Map keys are stable, so the work list can point at them.
   std::vector<const NfaStateSet*> vecUnfilled{&itInserted.first->first};
   while (!vecUnfilled.empty()) {
+    pollCompileInterrupt();
     const NfaStateSet* pSet = vecUnfilled.back();
     vecUnfilled.pop_back();
     fillTable(*pSet, mapStateSetDFAState.at(*pSet), mapStateSetDFAState, vecUnfilled);

@@ -16,6 +16,7 @@
 // fragment.
 #include "pattern/pattern_parser.h"
 
+#include "pattern/compile_interrupt.h"
 #include "pattern/mora_exception.h"
 #include "pattern/token_kind.h"
 
@@ -67,6 +68,7 @@ bool PatternParser::define(std::string text, int tag) {
 NfaState* PatternParser::parseAlternation() {
   NfaState* pLeft = parseSequence();
   while (lexer.token() == TokBar) {
+    pollCompileInterrupt();
     lexer.next();
     NfaState* pRight = parseSequence();
     pLeft = alternate(pLeft, pRight);
@@ -77,6 +79,9 @@ NfaState* PatternParser::parseAlternation() {
 NfaState* PatternParser::parseSequence() {
   NfaState* pLeft = parseElement();
   while ((lexer.token() & elementStartMask) != 0) {
+    // Each concatenation walks the whole sequence so far: the loop that
+    // makes a long pattern take seconds.
+    pollCompileInterrupt();
     NfaState* pRight = parseElement();
     pLeft = concatenate(pLeft, pRight);
   }

@@ -2,16 +2,20 @@
 # Installs the Debian packages that are missing, and nothing else.
 #
 # Each argument is "package:probe", where the probe is a command on the PATH
-# or an absolute path that exists once the package is installed. apt-get runs
-# (update first, then install) only when at least one probe fails, so a
-# machine that has everything is never touched. Unattended: no questions.
+# or an absolute path that exists once the package is installed; an empty
+# probe ("package:") means that the caller has found the package missing by
+# a test of its own. apt-get runs (update first, then install) only when at
+# least one probe fails, so a machine that has everything is never touched.
+# Unattended: no questions.
 set -euo pipefail
 
 missing=()
 for entry in "$@"; do
   package=${entry%%:*}
   probe=${entry#*:}
-  if [[ $probe == /* ]]; then
+  if [[ -z $probe ]]; then
+    missing+=("$package")
+  elif [[ $probe == /* ]]; then
     [[ -e $probe ]] || missing+=("$package")
   else
     command -v "$probe" >/dev/null 2>&1 || missing+=("$package")

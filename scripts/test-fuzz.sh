@@ -19,9 +19,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-missing.sh \
-  "clang:clang++" \
-  "libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a"
+scripts/install-clang-runtime.sh fuzzer,address,undefined
 
 seconds=${MORVANE_FUZZ_SECONDS:-60}
 timeoutSeconds=30

@@ -15,9 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-missing.sh \
-  "clang:clang++" \
-  "libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.asan-x86_64.a"
+scripts/install-clang-runtime.sh address,undefined
 
 nStart=$SECONDS
 cmake --preset asan >/dev/null

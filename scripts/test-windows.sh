@@ -16,6 +16,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd)
+
+# Wine turns the program's ANSI names into file names through the locale, and
+# without one (LANG unset, as under env -i or in CI) it cannot create a name
+# with a byte above 127. C.UTF-8 is on every Debian system.
+export LC_ALL=C.UTF-8
+
 stage_start=$SECONDS
 
 windows_build_dir=${MORVANE_WINDOWS_BUILD_DIR:-$source_dir/build/windows}

@@ -10,26 +10,13 @@
 
 #include <iostream>
 
+#include "tool/ascii_case.h"
 #include "tool/confirmation.h"
+#include "tool/console.h"
+#include "tool/pause.h"
 #include "tool/platform.h"
-#include "tool/program.h"
 
 namespace {
-
-char toUpperAscii(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
-// Case-blind test that strArg begins with pPrefix (upper case in the tables).
-bool startsWithIgnoringCase(const std::string& strArg, const char* pPrefix) {
-  size_t nIndex = 0;
-  for (; pPrefix[nIndex] != '\0'; ++nIndex) {
-    if (nIndex >= strArg.size() || toUpperAscii(strArg[nIndex]) != pPrefix[nIndex]) return false;
-  }
-  return true;
-}
-
-bool equalsIgnoringCase(const std::string& strArg, const char* pFlag) {
-  return startsWithIgnoringCase(strArg, pFlag) && strArg.size() == std::char_traits<char>::length(pFlag);
-}
 
 struct FlagRow {
   const char* pName;
@@ -78,13 +65,15 @@ bool warn(const char* pWarning, const char* pQuestion) {
 
 }  // namespace
 
+bool fileExists(const std::string& path) { return platform::fileExists(path); }
+
 bool applyArgument(Options& opts, const std::string& strArg) {
   if (strArg.empty() || strArg[0] != '/') {
     opts.scriptPath = strArg;
     return true;
   }
   for (const FlagRow& row : kFlagRows) {
-    if (equalsIgnoringCase(strArg, row.pName)) {
+    if (equalIgnoringCase(strArg, row.pName)) {
       opts.*row.pField = true;
       return true;
     }
@@ -116,7 +105,11 @@ const char* findRefusal(const Options& opts) {
 bool parseCommandLine(int argc, const char* const* argv) {
   for (int nArg = 1; nArg < argc; ++nArg) {
     std::string strArg = argv[nArg];
-    if (!applyArgument(options, strArg)) return refuse("ERROR: Unknown option: \"" + strArg + "\"");
+    if (!applyArgument(options, strArg)) {
+      std::string strMessage = "ERROR: Unknown option: \"";
+      appendShown(strMessage, strArg, showsControlBytes(std::cerr));
+      return refuse(strMessage + "\"");
+    }
   }
   if (const char* pRefusal = findRefusal(options)) return refuse(pRefusal);
 

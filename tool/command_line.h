@@ -23,6 +23,10 @@ bool applyArgument(Options& opts, const std::string& strArg);
 // when it passes. The text is the message without its newline.
 const char* findRefusal(const Options& opts);
 
+// True when an existing file can be opened at path (the undo-file
+// warning); a folder, an empty path and a missing file give false.
+bool fileExists(const std::string& path);
+
 // Fills the process-wide options from argv[1..argc-1], refuses bad command
 // lines with their message (and the pause, when /P came first), asks the
 // warning questions unless /Y is given, and defaults the start folder to ".".

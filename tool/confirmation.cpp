@@ -1,4 +1,4 @@
-// The yes/no questions, the options display and the undo-file test.
+// The yes/no questions and the options display.
 //
 // askYesNo keeps asking until it gets Y or N, but it never waits for a key
 // that cannot come: when the platform reports that there is no console, or
@@ -12,18 +12,15 @@
 
 #include <iostream>
 
+#include "tool/ascii_case.h"
+#include "tool/console.h"
 #include "tool/options.h"
 #include "tool/platform.h"
 
 namespace {
 
-// The first byte of a two-byte extended key (arrows, function keys).
-constexpr int kExtendedKeyLead = 224;
-
-int toUpperAscii(int nKey) { return (nKey >= 'a' && nKey <= 'z') ? nKey - 'a' + 'A' : nKey; }
-
 void writeValueLine(std::ostream& out, const char* pLabel, const std::string& strValue) {
-  out << "- " << pLabel << ": \"" << strValue << "\"" << '\n';
+  out << "- " << pLabel << ": \"" << shown(strValue) << "\"" << '\n';
 }
 
 }  // namespace
@@ -32,7 +29,7 @@ bool askYesNoFrom(KeyReader readKey, const char* pPrompt) {
   for (;;) {
     if (pPrompt != nullptr) std::cerr << pPrompt;
     int nKey = readKey();
-    if (nKey == kExtendedKeyLead) nKey = readKey();
+    if (nKey == platform::kExtendedKeyLead) nKey = readKey();
     std::cerr << '\n';
     if (nKey == platform::kCtrlCKey) platform::requestInterrupt();
     if (nKey == platform::kNoKey || platform::interruptRequested()) return false;
@@ -62,5 +59,3 @@ bool confirmOptions(std::ostream& out) {
   if (options.noPrompt) return true;
   return askYesNo("Proceed (y/n)?");
 }
-
-bool fileExists(const std::string& path) { return platform::fileExists(path); }

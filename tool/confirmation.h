@@ -1,4 +1,4 @@
-// The yes/no questions of the tool and the undo-file existence test.
+// The yes/no questions of the tool.
 //
 // Every question the tool asks is answered with one key, read from the
 // console and never from standard input, so a script piped into the program
@@ -27,8 +27,5 @@ bool askYesNoFrom(KeyReader readKey, const char* pPrompt);
 // Shows the selected options on out and, unless /Y was given, asks
 // "Proceed (y/n)?". Returns whether the run goes on.
 bool confirmOptions(std::ostream& out);
-
-// True when path names an existing entry that is not a folder.
-bool fileExists(const std::string& path);
 
 #endif  // MORVANE_TOOL_CONFIRMATION_H_

@@ -10,10 +10,35 @@
 // newline is pushed out by std::cerr's tie before anything appears on
 // standard error. The result is that the two streams interleave on the
 // console exactly in the order the tool wrote them.
+//
+// Both streams write through the platform layer rather than C stdio, which
+// hides a failed write in its own state: the platform says at once when a
+// pipe is closed, and on Windows it shows text on a console in the
+// characters the tool means rather than in the console's code page.
 #include "tool/console.h"
 
 #include <cstring>
 #include <iostream>
+
+namespace {
+
+constexpr char kDelete = 0x7F;
+
+bool isControlByte(char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == kDelete; }
+
+}  // namespace
+
+ConsoleOutputBuffer::int_type ConsoleOutputBuffer::overflow(int_type ch) {
+  if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+  char chByte = traits_type::to_char_type(ch);
+  return xsputn(&chByte, 1) == 1 ? ch : traits_type::eof();
+}
+
+std::streamsize ConsoleOutputBuffer::xsputn(const char* pText, std::streamsize nCount) {
+  if (platform::writeConsole(stream_, pText, static_cast<size_t>(nCount))) return nCount;
+  platform::requestInterrupt();
+  return 0;
+}
 
 LineFlushingBuffer::int_type LineFlushingBuffer::overflow(int_type ch) {
   if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
@@ -43,8 +68,39 @@ void installConsoleStreams() {
   // destructors of other static objects.
   static LineFlushingBuffer* pBuffer = nullptr;
   if (pBuffer != nullptr) return;
-  pBuffer = new LineFlushingBuffer(std::cout.rdbuf());
+  pBuffer = new LineFlushingBuffer(new ConsoleOutputBuffer(platform::ConsoleStream::kOutput));
   std::cout.rdbuf(pBuffer);
+  std::cerr.rdbuf(new ConsoleOutputBuffer(platform::ConsoleStream::kError));
   std::cerr.setf(std::ios::unitbuf);
   std::cerr.tie(&std::cout);
+}
+
+void appendShown(std::string& strInto, const std::string& strText, bool bVisible) {
+  if (!bVisible) {
+    strInto.append(strText);
+    return;
+  }
+  for (char ch : strText) {
+    if (isControlByte(ch)) {
+      strInto.push_back('^');
+      ch = ch == kDelete ? '?' : static_cast<char>(ch + '@');
+    }
+    strInto.push_back(ch);
+  }
+}
+
+// Asked once per stream: a stream does not stop being a terminal.
+bool showsControlBytes(const std::ostream& out) {
+  static const bool bOutputVisible = platform::isConsole(platform::ConsoleStream::kOutput);
+  static const bool bErrorVisible = platform::isConsole(platform::ConsoleStream::kError);
+  if (&out == &std::cerr) return bErrorVisible;
+  if (&out == &std::cout) return bOutputVisible;
+  return false;
+}
+
+std::ostream& operator<<(std::ostream& out, ShownText shownText) {
+  if (!showsControlBytes(out)) return out << shownText.text;
+  std::string strShown;
+  appendShown(strShown, shownText.text, true);
+  return out << strShown;
 }

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "tool/ascii_case.h"
+#include "tool/console.h"
 #include "tool/options.h"
 #include "tool/platform.h"
 
@@ -35,16 +37,6 @@ bool isDotLink(const std::string& strName) {
   return (nLen == 1 || nLen == 2) && strName[0] == '.' && strName[nLen - 1] == '.';
 }
 
-char toUpperAscii(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
-bool startsWithIgnoringCase(const std::string& strText, const std::string& strPrefix) {
-  if (strText.size() < strPrefix.size()) return false;
-  for (size_t nPos = 0; nPos < strPrefix.size(); ++nPos) {
-    if (toUpperAscii(strText[nPos]) != toUpperAscii(strPrefix[nPos])) return false;
-  }
-  return true;
-}
-
 // Applies the filters to one enumerated entry and, if it survives them,
 // walks into it (a folder with recursion) and offers it to the callback.
 void visitEntry(const std::string& strMask, const std::string& strFolderPath,
@@ -54,7 +46,8 @@ void visitEntry(const std::string& strMask, const std::string& strFolderPath,
   if (options.archiveOnly && (entry.attributes & platform::kAttributeArchive) == 0) return;
   if (!options.allowSystem && (entry.attributes & platform::kAttributeSystem) != 0) {
     if (!options.quiet) {
-      std::cerr << "Skipping system file: \"" << strFolderPath << entry.name << "\"" << std::endl;
+      std::cerr << "Skipping system file: \"" << shown(strFolderPath) << shown(entry.name) << "\""
+                << std::endl;
     }
     return;
   }
@@ -76,7 +69,9 @@ bool walkFolder(const std::string& mask, const std::string& folderPath, EntryCal
                 void* pData, bool bRecurse) {
   std::string strSearchPath = folderPath + mask;
   if (!options.allowSystem && isSystemFolder(folderPath)) {
-    if (!options.quiet) std::cerr << "Skipping system folder: \"" << folderPath << "\"" << std::endl;
+    if (!options.quiet) {
+      std::cerr << "Skipping system folder: \"" << shown(folderPath) << "\"" << std::endl;
+    }
     return false;
   }
   platform::FolderEnumeration enumeration(strSearchPath);

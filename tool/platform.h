@@ -4,7 +4,8 @@
 // files goes through this header: folder enumeration with the three attribute
 // bits the walk cares about, the system folders the walk must leave alone, a
 // rename that never replaces an existing entry and is on disk when it returns,
-// the existence test for the undo file, single-key console input, the user's
+// the existence test for the undo file, the script file read to its end,
+// single-key console input, the console's two output streams, the user's
 // request to interrupt the run, the wall clock, and the code page in which
 // the batch interpreter reads the undo script. platform_windows.cpp
 // implements it with the Win32 and C run-time calls; platform_posix.cpp gives
@@ -14,6 +15,7 @@
 #ifndef MORVANE_TOOL_PLATFORM_H_
 #define MORVANE_TOOL_PLATFORM_H_
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ namespace platform {
 // The separator the tool puts between folder and name: '\\' on Windows, '/'
 // on POSIX. Start folders and sub-folder paths always end with it.
 extern const char kPathSeparator;
+// Every character the system takes as a separator of folder levels: "/" on
+// POSIX, "\\" and "/" on Windows. A new name holding one of them would move
+// its entry into another folder.
+extern const char kPathSeparators[];
 
 // Which kind of undo script the tool writes: a batch file for the Windows
 // command interpreter, or a POSIX shell script.
@@ -70,20 +76,58 @@ std::vector<std::string> systemFolderPaths();
 // on success the rename has been written through to the disk.
 bool renameEntry(const std::string& oldPath, const std::string& newPath);
 
+// Keeps the file at path where it is for the rest of the run: renameEntry
+// then fails for that file and for every folder on the way to it, so the
+// file stays at the path the user gave. The run calls it for the undo file
+// it holds open. Windows already refuses to move a file that is open, or
+// a folder that holds one; on POSIX the layer remembers and refuses alike.
+void keepInPlace(const std::string& path);
+
 // True when path names an existing entry that is not a folder.
 bool fileExists(const std::string& path);
+
+// True when both paths lead to one existing file, also through links.
+bool sameFile(const std::string& pathA, const std::string& pathB);
+
+// A file read once from start to end, as the script is. A folder cannot be
+// opened this way. Neither opening nor reading waits past an interrupt: a
+// FIFO without a writer, a terminal or a pipe that sends nothing are waited
+// on only until the user interrupts, and read() then reports the end.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool isOpen() const;
+  // Up to nSize bytes into pBuffer; 0 at the end, on an error or on an
+  // interrupt.
+  size_t read(char* pBuffer, size_t nSize);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // Single keys from the console (never from standard input), without waiting
 // for Enter. An extended key arrives as 224 followed by its second code.
 // kNoKey means there is no console to read from or its input has ended.
+// On POSIX a key typed as several bytes of UTF-8 is one key, kMultiByteKey,
+// and a key read that a job stop (Ctrl-Z) cuts into goes on in raw mode
+// once the program is continued.
 constexpr int kNoKey = -1;
+constexpr int kExtendedKeyLead = 224;
+constexpr int kMultiByteKey = 256;
 int readKeyWithEcho();
 int readKeyNoEcho();
 
 // Interrupts. Once installed, Ctrl-C and Ctrl-Break at the console (and on
 // POSIX the signals SIGINT, SIGTERM and SIGHUP) no longer end the process:
 // they only raise a flag that the walk and the questions look at, so the run
-// can stop between two entries and still write its undo script. A key read
+// can stop between two entries and still write its undo script. A closed
+// pipe no longer ends the process either (SIGPIPE is ignored); the write
+// that meets it fails instead. A key read
 // waiting when the interrupt comes returns kNoKey at once. The Ctrl-C key
 // itself, when a key read delivers it as kCtrlCKey, is passed on to the
 // caller, which raises the flag with requestInterrupt. On POSIX the
@@ -93,10 +137,21 @@ constexpr int kCtrlCKey = 3;
 void installInterruptHandler();
 bool interruptRequested();
 void requestInterrupt();
-// Lowers the flag again; the program never does, tests start afresh with it.
-void clearInterruptRequest();
 
-// Wall-clock time in whole seconds.
+// Standard output and standard error. isConsole tells whether the stream
+// reaches a terminal or console rather than a file or a pipe. writeConsole
+// writes text to the stream and returns false when it could not: a closed
+// pipe (which never ends the process) or a full disk. Text going to a
+// Windows console is shown through UTF-16, so that the ANSI bytes the tool
+// holds appear as the characters they are whatever the console's own code
+// page; redirected text keeps its bytes, with the line ends the run-time
+// has always written there.
+enum class ConsoleStream { kOutput, kError };
+bool isConsole(ConsoleStream stream);
+bool writeConsole(ConsoleStream stream, const char* pText, size_t nLength);
+
+// Wall-clock time in whole seconds (platform_common.cpp: the C run-time's
+// clock serves both platforms).
 long long wallClockSeconds();
 
 // A name or path as the undo script's interpreter must read it. The tool

@@ -14,21 +14,33 @@
 // - A rename never replaces an existing entry (renameat2 with
 //   RENAME_NOREPLACE, or a careful fallback where the file system refuses
 //   that flag) and is written through by syncing the folder that holds it.
+//   Like Windows, it refuses to move the file the run writes (the undo
+//   script) or a folder on the way to it.
+// - The script is opened without waiting (a FIFO without a writer would
+//   otherwise hold the open) and read through the same interruptible wait
+//   as the keys.
 // - Keys come from the controlling terminal, one at a time in raw mode, with
 //   the terminal's settings put back at once. Escape sequences of arrow and
 //   function keys arrive as 224 and a second code, as extended keys do on
-//   the other platform, so each counts as one key.
+//   the other platform, so each counts as one key; so does the UTF-8
+//   sequence of one character. A job stop (Ctrl-Z) in the middle of a key
+//   read gives the terminal its settings back, and continuing the program
+//   puts the read's raw mode back.
 // - SIGINT, SIGTERM and SIGHUP are the user's interrupt: the handler only
 //   raises a flag, and the run stops at its next safe point. A key read
 //   waits in pselect with those signals unblocked only there, so an
 //   interrupt that comes just before the wait ends it as surely as one that
 //   comes during it. Whatever else ends the process in the middle of a key
 //   read (SIGQUIT, an exit) still puts the terminal's settings back.
+//   SIGPIPE is ignored: a write to a closed pipe fails, and the tool ends
+//   the run as if interrupted rather than losing its undo record.
 #include "tool/platform.h"
+#include "tool/platform_testing.h"
 
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -38,11 +50,15 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <ctime>
+#include <set>
+#include <utility>
+
+#include "tool/ascii_case.h"
 
 namespace platform {
 
 const char kPathSeparator = '/';
+const char kPathSeparators[] = "/";
 const UndoFlavor kUndoFlavor = UndoFlavor::kShell;
 
 // ---------------------------------------------------------------------------
@@ -90,8 +106,6 @@ unsigned attributesOf(DIR* pDir, const dirent* pEntry) {
   return attributesFromMode(statEntry.st_mode);
 }
 
-}  // namespace
-
 // The folder enumerated or synced last, kept open. A run renames entries
 // inside the folder it has just enumerated, and each rename is made durable
 // by syncing that folder; keeping it open spares an open, a path lookup and
@@ -134,6 +148,8 @@ struct ListedEntry {
 // without the buffers ever growing.
 constexpr size_t kTypicalEntryCount = 32;
 constexpr size_t kTypicalNameBytes = 32;
+
+}  // namespace
 
 struct FolderEnumeration::Impl {
   bool bOpen = false;
@@ -217,26 +233,31 @@ void syncFolderOf(const std::string& strPath) {
   fsync(openFolder.nFd);
 }
 
-bool equalIgnoringAsciiCase(const std::string& strA, const std::string& strB) {
-  if (strA.size() != strB.size()) return false;
-  for (size_t nIndex = 0; nIndex < strA.size(); ++nIndex) {
-    unsigned char chA = static_cast<unsigned char>(strA[nIndex]);
-    unsigned char chB = static_cast<unsigned char>(strB[nIndex]);
-    if (chA >= 'A' && chA <= 'Z') chA = static_cast<unsigned char>(chA - 'A' + 'a');
-    if (chB >= 'A' && chB <= 'Z') chB = static_cast<unsigned char>(chB - 'A' + 'a');
-    if (chA != chB) return false;
+// Whether the folder of strPath lists an entry under exactly strPath's
+// name; true when the folder cannot be read, which is the safe answer below.
+bool isListedByExactName(const std::string& strPath) {
+  DIR* pDir = opendir(folderOf(strPath).c_str());
+  if (pDir == nullptr) return true;
+  const char* pName = strPath.c_str() + (strPath.rfind('/') + 1);  // npos + 1 is 0
+  bool bListed = false;
+  while (const dirent* pEntry = readdir(pDir)) {
+    if (std::strcmp(pEntry->d_name, pName) == 0) bListed = true;
   }
-  return true;
+  closedir(pDir);
+  return bListed;
 }
 
 // A case-only change on a case-insensitive file system: the new name finds
-// the entry itself. Two hard links of one file differ in more than case and
-// must not pass, since rename() between them does nothing and reports success.
+// the entry itself, and the folder lists it under its old name alone. Two
+// hard links of one file must not pass, since rename() between them does
+// nothing and reports success; that is so even when their names differ only
+// in case (abc and ABC on a case-sensitive file system), and then the
+// folder lists the new name as it is.
 bool isSameEntry(const std::string& strOld, const std::string& strNew) {
   struct stat statOld, statNew;
   if (lstat(strOld.c_str(), &statOld) != 0 || lstat(strNew.c_str(), &statNew) != 0) return false;
   return statOld.st_dev == statNew.st_dev && statOld.st_ino == statNew.st_ino &&
-         equalIgnoringAsciiCase(strOld, strNew);
+         equalIgnoringCase(strOld, strNew) && !isListedByExactName(strNew);
 }
 
 bool renameIfAbsent(const std::string& strOld, const std::string& strNew) {
@@ -279,12 +300,52 @@ bool renameNoReplace(const std::string& strOld, const std::string& strNew) {
   return renameWithoutFlag(strOld, strNew);
 }
 
+// The entries keepInPlace protects, by device and inode, so that another
+// path to one of them (a link, "..", an absolute path) is recognised too.
+std::set<std::pair<dev_t, ino_t>> setKeptInPlace;
+
+// Adds the entry at strPath and every folder on the way to it, each as
+// lstat sees it: a link on the way is kept in place as a link.
+void keepEveryLevel(const std::string& strAbsolute) {
+  for (size_t nSlash = strAbsolute.find('/', 1);; nSlash = strAbsolute.find('/', nSlash + 1)) {
+    struct stat statLevel;
+    if (lstat(strAbsolute.substr(0, nSlash).c_str(), &statLevel) == 0) {
+      setKeptInPlace.insert({statLevel.st_dev, statLevel.st_ino});
+    }
+    if (nSlash == std::string::npos) return;
+  }
+}
+
+bool isKeptInPlace(const std::string& strPath) {
+  struct stat statEntry;
+  return !setKeptInPlace.empty() && lstat(strPath.c_str(), &statEntry) == 0 &&
+         setKeptInPlace.count({statEntry.st_dev, statEntry.st_ino}) != 0;
+}
+
 }  // namespace
+
+// Both the path as given and the one its links resolve to: moving a link on
+// the way, or a folder it leads into, would leave the file elsewhere.
+void keepInPlace(const std::string& path) {
+  std::string strAbsolute = path;
+  if (strAbsolute.empty() || strAbsolute[0] != '/') {
+    char* pCwd = getcwd(nullptr, 0);
+    if (pCwd == nullptr) return;
+    strAbsolute = std::string(pCwd) + "/" + path;
+    free(pCwd);
+  }
+  keepEveryLevel(strAbsolute);
+  if (char* pReal = realpath(path.c_str(), nullptr)) {
+    keepEveryLevel(pReal);
+    free(pReal);
+  }
+}
 
 // The same-entry test is needed only when the new name is taken, so it runs
 // after a refused rename rather than before every one: a case-only change on
 // a case-insensitive file system finds its own entry under the new name.
 bool renameEntry(const std::string& oldPath, const std::string& newPath) {
+  if (isKeptInPlace(oldPath)) return false;
   bool bRenamed = renameNoReplace(oldPath, newPath) ||
                   (isSameEntry(oldPath, newPath) && rename(oldPath.c_str(), newPath.c_str()) == 0);
   if (!bRenamed) return false;
@@ -299,6 +360,12 @@ bool fileExists(const std::string& path) {
   return !S_ISDIR(statEntry.st_mode);
 }
 
+bool sameFile(const std::string& pathA, const std::string& pathB) {
+  struct stat statA, statB;
+  return stat(pathA.c_str(), &statA) == 0 && stat(pathB.c_str(), &statB) == 0 &&
+         statA.st_dev == statB.st_dev && statA.st_ino == statB.st_ino;
+}
+
 // ---------------------------------------------------------------------------
 // Keys
 
@@ -310,13 +377,13 @@ namespace {
 volatile sig_atomic_t nInterrupted = 0;
 volatile sig_atomic_t nRawTerminalFd = -1;
 struct termios termiosSaved;
+struct termios termiosRaw;
 
 constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The second code of an escape sequence, handed out by the next read.
 int nPendingSecondCode = kNoKey;
 
-constexpr int kExtendedKeyLead = 224;
 // The second code of every key secondCodeFor does not know; not 'Y' or 'N'.
 constexpr int kOtherExtendedKey = 134;
 
@@ -334,11 +401,7 @@ void onQuitSignal(int nSignal) {
   raise(nSignal);
 }
 
-// A signal the process was started with ignored (nohup, a background job of
-// a shell) stays ignored.
-void catchUnlessIgnored(int nSignal, void (*pfnHandler)(int)) {
-  struct sigaction actionOld;
-  if (sigaction(nSignal, nullptr, &actionOld) != 0 || actionOld.sa_handler == SIG_IGN) return;
+void catchSignal(int nSignal, void (*pfnHandler)(int)) {
   struct sigaction action = {};
   action.sa_handler = pfnHandler;
   sigemptyset(&action.sa_mask);
@@ -348,29 +411,72 @@ void catchUnlessIgnored(int nSignal, void (*pfnHandler)(int)) {
   sigaction(nSignal, &action, nullptr);
 }
 
+// A signal the process was started with ignored (nohup, a background job of
+// a shell) stays ignored.
+void catchUnlessIgnored(int nSignal, void (*pfnHandler)(int)) {
+  struct sigaction actionOld;
+  if (sigaction(nSignal, nullptr, &actionOld) != 0 || actionOld.sa_handler == SIG_IGN) return;
+  catchSignal(nSignal, pfnHandler);
+}
+
+// Ctrl-Z during a key read: the shell gets the terminal back as it left
+// it, and the process stops as it would have without the handler. The
+// signal is unblocked for its own delivery, which then stops the process
+// inside raise() until it is continued.
+void onStopSignal(int nSignal) {
+  int nSavedErrno = errno;
+  restoreTerminal();
+  signal(nSignal, SIG_DFL);
+  sigset_t setStop;
+  sigemptyset(&setStop);
+  sigaddset(&setStop, nSignal);
+  sigprocmask(SIG_UNBLOCK, &setStop, nullptr);
+  raise(nSignal);
+  catchSignal(nSignal, onStopSignal);
+  errno = nSavedErrno;
+}
+
+// Continued (after Ctrl-Z and fg, or SIGSTOP and SIGCONT): the shell has
+// put the terminal in line mode meanwhile, so a key read in progress sets
+// its raw mode again, or the next key would wait for Enter and be echoed
+// twice.
+void onContinueSignal(int) {
+  int nSavedErrno = errno;
+  if (nRawTerminalFd >= 0) tcsetattr(nRawTerminalFd, TCSANOW, &termiosRaw);
+  errno = nSavedErrno;
+}
+
 bool enterRawMode(int nFd) {
   if (tcgetattr(nFd, &termiosSaved) != 0) return false;
-  nRawTerminalFd = nFd;
-  struct termios termiosRaw = termiosSaved;
+  termiosRaw = termiosSaved;
   termiosRaw.c_lflag &= ~(ICANON | ECHO);
   termiosRaw.c_cc[VMIN] = 1;
   termiosRaw.c_cc[VTIME] = 0;
+  nRawTerminalFd = nFd;
   // TCSANOW, not TCSAFLUSH: keys typed ahead of the question still count.
   if (tcsetattr(nFd, TCSANOW, &termiosRaw) == 0) return true;
   nRawTerminalFd = -1;
   return false;
 }
 
+// SIGCONT is held back meanwhile: its handler must not make the terminal
+// raw again between the two steps.
 void leaveRawMode(int nFd) {
+  sigset_t setContinue, setOld;
+  sigemptyset(&setContinue);
+  sigaddset(&setContinue, SIGCONT);
+  sigprocmask(SIG_BLOCK, &setContinue, &setOld);
   tcsetattr(nFd, TCSANOW, &termiosSaved);
   nRawTerminalFd = -1;
+  sigprocmask(SIG_SETMASK, &setOld, nullptr);
 }
 
-// Waits until nFd has a byte or an interrupt is requested; true for a byte.
-// The interrupt signals are blocked except inside pselect, so one that
-// arrives between the flag test and the wait is held back until pselect
-// lets it in and then ends the wait, instead of being missed.
-bool waitForKeyOrInterrupt(int nFd) {
+// Waits until nFd has a byte (or its end) or an interrupt is requested;
+// true for a byte. The interrupt signals are blocked except inside
+// pselect, so one that arrives between the flag test and the wait is held
+// back until pselect lets it in and then ends the wait, instead of being
+// missed.
+bool waitForInputOrInterrupt(int nFd) {
   if (nFd >= FD_SETSIZE) return !nInterrupted;
   sigset_t setInterrupts, setOld;
   sigemptyset(&setInterrupts);
@@ -450,6 +556,21 @@ int readEscapeSequence(int nFd) {
   return kExtendedKeyLead;
 }
 
+// The bytes a UTF-8 lead byte announces, appended to strBytes. A complete
+// character is one key, kMultiByteKey; a lone high byte (a terminal that
+// does not speak UTF-8) stays the key it was.
+int readRestOfCharacter(int nFd, int nLead, std::string& strBytes) {
+  int nMissing = nLead >= 0xF0 ? 3 : nLead >= 0xE0 ? 2 : 1;
+  for (; nMissing > 0; --nMissing) {
+    int nByte = readFollowingByte(nFd);
+    if (nByte == kNoKey || (nByte & 0xC0) != 0x80) return nLead;
+    strBytes.push_back(static_cast<char>(nByte));
+  }
+  return kMultiByteKey;
+}
+
+bool isUtf8Lead(int nByte) { return nByte >= 0xC2 && nByte <= 0xF4; }
+
 int readKey(bool bEcho) {
   if (nPendingSecondCode != kNoKey) {
     int nCode = nPendingSecondCode;
@@ -459,14 +580,16 @@ int readKey(bool bEcho) {
   int nFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (nFd < 0) return kNoKey;
   int nKey = kNoKey;
+  std::string strKeyBytes;
   if (enterRawMode(nFd)) {
-    if (waitForKeyOrInterrupt(nFd)) nKey = readByte(nFd);
+    if (waitForInputOrInterrupt(nFd)) nKey = readByte(nFd);
+    strKeyBytes.assign(1, static_cast<char>(nKey));
     if (nKey == 27) nKey = readEscapeSequence(nFd);
+    if (isUtf8Lead(nKey)) nKey = readRestOfCharacter(nFd, nKey, strKeyBytes);
     leaveRawMode(nFd);
   }
-  if (bEcho && nKey >= 0x20 && nKey < 0x7F) {
-    char chEcho = static_cast<char>(nKey);
-    ssize_t nIgnored = write(nFd, &chEcho, 1);
+  if (bEcho && ((nKey >= 0x20 && nKey < 0x7F) || nKey == kMultiByteKey)) {
+    ssize_t nIgnored = write(nFd, strKeyBytes.data(), strKeyBytes.size());
     (void)nIgnored;
   }
   close(nFd);
@@ -481,6 +604,9 @@ int readKeyNoEcho() { return readKey(false); }
 void installInterruptHandler() {
   for (int nSignal : kInterruptSignals) catchUnlessIgnored(nSignal, onInterruptSignal);
   catchUnlessIgnored(SIGQUIT, onQuitSignal);
+  catchUnlessIgnored(SIGTSTP, onStopSignal);
+  catchSignal(SIGCONT, onContinueSignal);
+  signal(SIGPIPE, SIG_IGN);
   atexit(restoreTerminal);
 }
 
@@ -488,7 +614,86 @@ bool interruptRequested() { return nInterrupted != 0; }
 void requestInterrupt() { nInterrupted = 1; }
 void clearInterruptRequest() { nInterrupted = 0; }
 
-long long wallClockSeconds() { return static_cast<long long>(std::time(nullptr)); }
+// ---------------------------------------------------------------------------
+// The script file
+
+struct InputFile::Impl {
+  int nFd = -1;
+  // A FIFO reads as ended while no writer has come; the wait before each
+  // read lasts until one has written or gone.
+  bool bWaitBeforeRead = false;
+};
+
+// O_NONBLOCK: an open of a FIFO would otherwise wait for a writer, deaf to
+// the interrupt; reads wait in pselect instead, which hears it.
+InputFile::InputFile(const std::string& path) : impl_(new Impl) {
+  int nFd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (nFd < 0) return;
+  struct stat statFile;
+  if (fstat(nFd, &statFile) != 0 || S_ISDIR(statFile.st_mode)) {
+    close(nFd);
+    return;
+  }
+  impl_->nFd = nFd;
+  impl_->bWaitBeforeRead = S_ISFIFO(statFile.st_mode);
+}
+
+InputFile::~InputFile() {
+  if (impl_->nFd >= 0) close(impl_->nFd);
+}
+
+bool InputFile::isOpen() const { return impl_->nFd >= 0; }
+
+size_t InputFile::read(char* pBuffer, size_t nSize) {
+  int nFd = impl_->nFd;
+  bool bWait = impl_->bWaitBeforeRead;
+  while (nFd >= 0 && !nInterrupted) {
+    if (bWait && !waitForInputOrInterrupt(nFd)) return 0;
+    ssize_t nRead = ::read(nFd, pBuffer, nSize);
+    if (nRead >= 0) return static_cast<size_t>(nRead);
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return 0;
+    bWait = impl_->bWaitBeforeRead || errno != EINTR;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Console output
+
+namespace {
+
+int descriptorOf(ConsoleStream stream) {
+  return stream == ConsoleStream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
+}
+
+// A stream that another program left non-blocking is waited on, not given up.
+bool waitUntilWritable(int nFd) {
+  struct pollfd pollWrite = {nFd, POLLOUT, 0};
+  return poll(&pollWrite, 1, -1) >= 0 || errno == EINTR;
+}
+
+}  // namespace
+
+bool isConsole(ConsoleStream stream) { return isatty(descriptorOf(stream)) == 1; }
+
+// A stream the program was started without (EBADF) has nowhere to lose
+// text to: writing to it succeeds, as through stdio it always did.
+bool writeConsole(ConsoleStream stream, const char* pText, size_t nLength) {
+  int nFd = descriptorOf(stream);
+  while (nLength > 0) {
+    ssize_t nWritten = write(nFd, pText, nLength);
+    if (nWritten < 0 && errno == EBADF) return true;
+    if (nWritten >= 0) {
+      pText += nWritten;
+      nLength -= static_cast<size_t>(nWritten);
+    } else if ((errno == EAGAIN || errno == EWOULDBLOCK) ? !waitUntilWritable(nFd)
+                                                         : errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
 
 // The POSIX program writes a shell script, which sh reads byte for byte.
 std::string toBatchText(const std::string& strAnsi, bool* pbExact) {

@@ -10,7 +10,9 @@
 // treats names as byte strings; the one text in another code page is a name
 // written into the undo batch file, which the command interpreter reads in
 // the console's OEM code page, so toBatchText converts it there through
-// UTF-16, exactly or not at all.
+// UTF-16, exactly or not at all. Text for a console is shown the same way
+// through UTF-16 (WriteConsoleW), since a console shows bytes in its own
+// output code page, where the same bytes above 127 spell other characters.
 //
 // The one addition is the console check before a key read. A process started
 // without a console (a service, a pipe, a CI job with no terminal) has no
@@ -27,19 +29,25 @@
 // a Ctrl-C typed at a question arrives as the key 3 rather than as an event.)
 // Closing the console window ends the process once the handler returns, so
 // for that event the handler does not return but leaves the main thread the
-// time the system grants to finish the run and its undo script.
+// time the system grants to finish the run and its undo script. A read of
+// the script waiting on a console or a pipe is cancelled by the handler in
+// the same way, so that an interrupt ends the reading too.
 #include "tool/platform.h"
+#include "tool/platform_testing.h"
+#include "tool/platform_windows.h"
 
 #include <conio.h>
+#include <io.h>
 #include <windows.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
-#include <ctime>
 
 namespace platform {
 
 const char kPathSeparator = '\\';
+const char kPathSeparators[] = "\\/";
 const UndoFlavor kUndoFlavor = UndoFlavor::kBatch;
 
 namespace {
@@ -73,6 +81,10 @@ bool hasConsoleInput() {
 std::atomic<bool> bInterrupted{false};
 // True while the main thread is in, or about to enter, a console key read.
 std::atomic<bool> bReadingKey{false};
+// True while the main thread reads the script; hMainThread lets the
+// handler's thread cancel that read.
+std::atomic<bool> bReadingFile{false};
+HANDLE hMainThread = nullptr;
 
 // Ends a _getch that is waiting: puts a Ctrl-C key press into the input.
 void wakeKeyRead() {
@@ -90,11 +102,22 @@ void wakeKeyRead() {
   CloseHandle(hConsoleInput);
 }
 
+// Ends a ReadFile of the script that is waiting. A cancel that comes just
+// before the read begins finds nothing to cancel, so it is repeated while
+// the read lasts, for up to a second; this runs on the handler's thread.
+void cancelFileRead() {
+  for (int nTry = 0; nTry < 100 && bReadingFile && hMainThread != nullptr; ++nTry) {
+    CancelSynchronousIo(hMainThread);
+    Sleep(10);
+  }
+}
+
 BOOL WINAPI onConsoleControl(DWORD dwEvent) {
   // The flag first, then the look at the reader: the reader sets its mark
   // first and then looks at the flag, so one of the two always sees the other.
   bInterrupted = true;
   if (bReadingKey) wakeKeyRead();
+  cancelFileRead();
   if (dwEvent == CTRL_C_EVENT || dwEvent == CTRL_BREAK_EVENT) return TRUE;
   // Window closed, log-off or shut-down: the process ends when this returns.
   Sleep(INFINITE);
@@ -206,6 +229,10 @@ bool renameEntry(const std::string& oldPath, const std::string& newPath) {
                      MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+// The system itself refuses to move a file that is open without delete
+// sharing, as the undo stream is, and every folder on the way to it.
+void keepInPlace(const std::string&) {}
+
 bool fileExists(const std::string& path) {
   // No access rights and no sharing: the open only proves the file is there.
   // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened this way.
@@ -216,17 +243,131 @@ bool fileExists(const std::string& path) {
   return true;
 }
 
+namespace {
+
+// The volume and file index of an existing file, through links; false when
+// it cannot be opened. No access rights are asked for, so a file that is
+// open elsewhere still answers.
+bool identityOf(const std::string& strPath, BY_HANDLE_FILE_INFORMATION* pInfo) {
+  HANDLE hFile = CreateFileA(strPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                             FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (hFile == INVALID_HANDLE_VALUE) return false;
+  bool bKnown = GetFileInformationByHandle(hFile, pInfo) != 0;
+  CloseHandle(hFile);
+  return bKnown;
+}
+
+}  // namespace
+
+bool sameFile(const std::string& pathA, const std::string& pathB) {
+  BY_HANDLE_FILE_INFORMATION infoA, infoB;
+  return identityOf(pathA, &infoA) && identityOf(pathB, &infoB) &&
+         infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber &&
+         infoA.nFileIndexHigh == infoB.nFileIndexHigh &&
+         infoA.nFileIndexLow == infoB.nFileIndexLow;
+}
+
+struct InputFile::Impl {
+  HANDLE hFile = INVALID_HANDLE_VALUE;
+};
+
+// Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened.
+InputFile::InputFile(const std::string& path) : impl_(new Impl) {
+  impl_->hFile = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+InputFile::~InputFile() {
+  if (impl_->hFile != INVALID_HANDLE_VALUE) CloseHandle(impl_->hFile);
+}
+
+bool InputFile::isOpen() const { return impl_->hFile != INVALID_HANDLE_VALUE; }
+
+// The mark first, then the flag, as for the key read: either the handler
+// sees the mark and cancels the read, or the read sees the flag.
+size_t InputFile::read(char* pBuffer, size_t nSize) {
+  if (!isOpen()) return 0;
+  bReadingFile = true;
+  DWORD dwRead = 0;
+  DWORD dwWanted = nSize > 0x10000000 ? 0x10000000 : static_cast<DWORD>(nSize);
+  bool bRead = !bInterrupted && ReadFile(impl_->hFile, pBuffer, dwWanted, &dwRead, nullptr);
+  bReadingFile = false;
+  return bRead && !bInterrupted ? dwRead : 0;
+}
+
 int readKeyWithEcho() { return readKey(_getche); }
 
 int readKeyNoEcho() { return readKey(_getch); }
 
-void installInterruptHandler() { SetConsoleCtrlHandler(onConsoleControl, TRUE); }
+void installInterruptHandler() {
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &hMainThread, 0,
+                  FALSE, DUPLICATE_SAME_ACCESS);
+  SetConsoleCtrlHandler(onConsoleControl, TRUE);
+}
 bool interruptRequested() { return bInterrupted; }
 void requestInterrupt() { bInterrupted = true; }
 void clearInterruptRequest() { bInterrupted = false; }
 
-long long wallClockSeconds() {
-  return static_cast<long long>(std::time(nullptr));
+namespace {
+
+HANDLE handleOf(ConsoleStream stream) {
+  return GetStdHandle(stream == ConsoleStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+bool writeWide(HANDLE hConsole, const std::wstring& strWide) {
+  const wchar_t* pNext = strWide.data();
+  size_t nLeft = strWide.size();
+  while (nLeft > 0) {
+    DWORD dwWritten = 0;
+    DWORD dwChunk = nLeft > 8192 ? 8192 : static_cast<DWORD>(nLeft);
+    if (!WriteConsoleW(hConsole, pNext, dwChunk, &dwWritten, nullptr) || dwWritten == 0) {
+      return false;
+    }
+    pNext += dwWritten;
+    nLeft -= dwWritten;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::wstring consoleTextOf(const std::string& strAnsi) {
+  std::string strLines;
+  strLines.reserve(strAnsi.size() + 2);
+  for (char ch : strAnsi) {
+    if (ch == '\n') strLines.push_back('\r');
+    strLines.push_back(ch);
+  }
+  int nBytes = static_cast<int>(strLines.size());
+  int nWide = MultiByteToWideChar(CP_ACP, 0, strLines.data(), nBytes, nullptr, 0);
+  std::wstring strWide(nWide > 0 ? nWide : 0, L'\0');
+  if (nWide > 0) MultiByteToWideChar(CP_ACP, 0, strLines.data(), nBytes, &strWide[0], nWide);
+  return strWide;
+}
+
+bool isConsole(ConsoleStream stream) {
+  DWORD dwMode = 0;
+  return GetConsoleMode(handleOf(stream), &dwMode) != 0;
+}
+
+// Redirected text goes through the run-time's own descriptor in text mode,
+// which writes the bytes and the CR LF line ends it has always written. A
+// process started without the stream (EBADF) has nowhere to lose text to.
+bool writeConsole(ConsoleStream stream, const char* pText, size_t nLength) {
+  if (isConsole(stream)) {
+    return writeWide(handleOf(stream), consoleTextOf(std::string(pText, nLength)));
+  }
+  int nFd = stream == ConsoleStream::kOutput ? 1 : 2;
+  while (nLength > 0) {
+    unsigned nChunk = nLength > 0x10000000 ? 0x10000000u : static_cast<unsigned>(nLength);
+    int nWritten = _write(nFd, pText, nChunk);
+    if (nWritten < 0 && errno == EBADF) return true;
+    if (nWritten <= 0) return false;
+    pText += nWritten;
+    nLength -= static_cast<size_t>(nWritten);
+  }
+  return true;
 }
 
 std::string toBatchText(const std::string& strAnsi, bool* pbExact) {

@@ -19,7 +19,10 @@
 // flag again. Then one line says the run was interrupted, the exit code is
 // 1 and there is no closing pause: the user asked to stop, and a SIGTERM
 // must not wait for a key. An interrupt during the closing pause itself just
-// ends the pause.
+// ends the pause. A closed pipe on standard output or standard error ends
+// the run the same way. Before the walk, an interrupt stops the opening and
+// reading of the script and the compiling of its patterns, and the run ends
+// with nothing renamed.
 #include "tool/program.h"
 
 #include <fstream>
@@ -27,11 +30,16 @@
 
 #include "tool/command_line.h"
 #include "tool/confirmation.h"
+#include "tool/console.h"
 #include "tool/folder_walk.h"
+#include "tool/input_file_buffer.h"
 #include "tool/options.h"
+#include "tool/pause.h"
 #include "tool/platform.h"
 #include "tool/renamer.h"
 #include "tool/rule_set.h"
+#include "tool/undo_script.h"
+#include "tool/usage.h"
 
 namespace {
 
@@ -50,17 +58,39 @@ std::string buildStartFolder(const std::string& strBase) {
 bool buildRules(RuleList& rules) {
   if (!options.expression.empty() && !options.targetName.empty()) {
     PatternError error = addRule(rules, options.expression, options.targetName);
-    if (error.location != 0) reportBadExpression("\"" + options.expression + "\"", error);
+    // An interrupted compile is no fault of the expression.
+    if (error.location != 0 && !platform::interruptRequested()) {
+      reportBadExpression("\"" + options.expression + "\"", error);
+    }
   }
-  if (options.scriptPath.empty()) return true;
-  // Binary, so that the bytes of a line reach the rules unchanged on every
-  // platform; readLine drops the carriage return of a CR LF pair itself.
-  std::ifstream script(options.scriptPath, std::ios::in | std::ios::binary);
-  if (!script.is_open()) {
-    std::cerr << "ERROR: Failed to open script \"" << options.scriptPath << "\"" << '\n';
+  if (options.scriptPath.empty() || platform::interruptRequested()) return true;
+  // The bytes of a line reach the rules unchanged on every platform;
+  // readLine drops the carriage return of a CR LF pair itself.
+  platform::InputFile scriptFile(options.scriptPath);
+  if (!scriptFile.isOpen()) {
+    if (platform::interruptRequested()) return true;
+    std::cerr << "ERROR: Failed to open script \"" << shown(options.scriptPath) << "\"" << '\n';
     return false;
   }
+  InputFileBuffer scriptBuffer(scriptFile);
+  std::istream script(&scriptBuffer);
   readScript(script, rules);
+  return true;
+}
+
+// Opens the undo file, truncating it; false (after saying so) when it
+// cannot be opened or is the script itself, which the truncation would
+// destroy before it is read. The file then stays where it is for the run.
+bool openUndoStream() {
+  if (options.scriptPath.empty() || !platform::sameFile(options.undoPath, options.scriptPath)) {
+    undoStream.open(options.undoPath, std::ios::out | std::ios::trunc);
+  }
+  if (!undoStream.is_open()) {
+    std::cerr << "Error: Failed to open undo script file \"" << shown(options.undoPath) << "\""
+              << '\n';
+    return false;
+  }
+  platform::keepInPlace(options.undoPath);
   return true;
 }
 
@@ -70,7 +100,7 @@ bool finishUndoScript() {
   bool bWritten = writeUndoScript(undoStream);
   undoStream.close();
   if (bWritten && !undoStream.fail()) return true;
-  std::cerr << "ERROR: Failed to write undo script \"" << options.undoPath << "\"" << '\n';
+  std::cerr << "ERROR: Failed to write undo script \"" << shown(options.undoPath) << "\"" << '\n';
   return false;
 }
 
@@ -95,12 +125,6 @@ int endRun(int nExitCode) {
 
 }  // namespace
 
-void pauseIfRequested(std::ostream& out) {
-  if (!options.pauseWhenDone) return;
-  out << "Press any key to continue . . ." << '\n';
-  platform::readKeyNoEcho();
-}
-
 void runRename(RuleSet& ruleSet, const std::string& startFolder) {
   renamedCount = 0;
   long long nStart = platform::wallClockSeconds();
@@ -115,25 +139,22 @@ void runRename(RuleSet& ruleSet, const std::string& startFolder) {
 int runProgram(int argc, char** argv) {
   RuleSet ruleSet;
   RuleList& rules = ruleSet.rules;
+  platform::installInterruptHandler();
+  setCompileInterruptCheck(platform::interruptRequested);
   if (argc < 2) {
     printUsage(std::cout);
     return 1;
   }
-  platform::installInterruptHandler();
   if (!parseCommandLine(argc, argv)) return endWithoutPause();
   if (!options.quiet && !confirmOptions(std::cerr)) return endWithoutPause();
 
   std::string strStartFolder = buildStartFolder(options.baseFolder);
-  if (!options.quiet) std::cout << "Searching \"" << strStartFolder << "\"..." << '\n';
+  if (!options.quiet) std::cout << "Searching \"" << shown(strStartFolder) << "\"..." << '\n';
 
-  if (!options.undoPath.empty()) {
-    undoStream.open(options.undoPath, std::ios::out | std::ios::trunc);
-    if (!undoStream.is_open()) {
-      std::cerr << "Error: Failed to open undo script file \"" << options.undoPath << "\"" << '\n';
-      return endRun(1);
-    }
-  }
-  if (!buildRules(rules)) return endRun(1);
+  // A closed standard output has already stopped the run: no file is touched.
+  if (platform::interruptRequested()) return endWithoutPause();
+  if (!options.undoPath.empty() && !openUndoStream()) return endRun(1);
+  if (!buildRules(rules) || platform::interruptRequested()) return endRun(1);
   if (rules.empty()) {
     std::cerr << "ERROR: No regular expressions to test." << '\n';
     return endRun(1);

@@ -2,7 +2,6 @@
 #ifndef MORVANE_TOOL_PROGRAM_H_
 #define MORVANE_TOOL_PROGRAM_H_
 
-#include <ostream>
 #include <string>
 
 #include "tool/rule_set.h"
@@ -11,8 +10,6 @@
 // usage text, refusals, declined questions and failures to open a file).
 int runProgram(int argc, char** argv);
 
-void printUsage(std::ostream& out);
-void pauseIfRequested(std::ostream& out);
 // Times the walk over the rules and prints the summary.
 void runRename(RuleSet& ruleSet, const std::string& startFolder);
 

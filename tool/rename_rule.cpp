@@ -17,6 +17,9 @@
 
 #include <iostream>
 
+#include "tool/console.h"
+#include "tool/platform.h"
+
 namespace {
 
 constexpr char kTab = '\t';
@@ -53,35 +56,38 @@ PatternError addRule(RuleList& rules, const std::string& patternText,
 }
 
 void reportBadExpression(const std::string& origin, const PatternError& error) {
-  std::cerr << "WARNING: Bad expression " << origin << ": " << trimTrailingSpace(error.message)
-            << " at position " << error.position << "." << std::endl;
+  std::cerr << "WARNING: Bad expression " << shown(origin) << ": "
+            << shown(trimTrailingSpace(error.message)) << " at position " << error.position << "."
+            << std::endl;
 }
 
 bool readLine(std::istream& file, std::string& line) {
   if (file.peek() == std::istream::traits_type::eof()) return false;
   line.clear();
   bool bEndedByLineFeed = false;
+  // A line is a C string to the rest of the tool: it ends at a zero byte.
+  // What follows is skipped rather than kept, so that a line of zero bytes
+  // without end (/dev/zero as the script) costs no memory.
+  bool bPastZero = false;
   std::istream::int_type nByte;
   while ((nByte = file.get()) != std::istream::traits_type::eof()) {
     if (nByte == '\n') {
       bEndedByLineFeed = true;
       break;
     }
-    line.push_back(static_cast<char>(nByte));
+    bPastZero = bPastZero || nByte == 0;
+    if (!bPastZero) line.push_back(static_cast<char>(nByte));
   }
-  if (bEndedByLineFeed && !line.empty() && line.back() == '\r') line.pop_back();
+  if (bEndedByLineFeed && !bPastZero && !line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
 
 void readScript(std::istream& file, RuleList& rules) {
   int nLine = 0;
   std::string strLine;
-  while (readLine(file, strLine)) {
+  // A line cut short by an interrupt is no line of the script.
+  while (readLine(file, strLine) && !platform::interruptRequested()) {
     ++nLine;
-    // A line is a C string to the rest of the tool: it ends at a zero byte.
-    size_t nZero = strLine.find('\0');
-    if (nZero != std::string::npos) strLine.resize(nZero);
-
     size_t nTab = strLine.find(kTab);
     if (nTab == std::string::npos) {
       std::cerr << "WARNING: Bad expression on line " << nLine << ": no tab character."
@@ -91,6 +97,9 @@ void readScript(std::istream& file, RuleList& rules) {
     size_t nTarget = strLine.find_first_not_of(kTab, nTab);
     if (nTarget == std::string::npos) nTarget = strLine.size();
     PatternError error = addRule(rules, strLine.substr(0, nTab), strLine.substr(nTarget));
+    // An interrupt cuts the reading short, and maybe the compile: no fault
+    // of the line is to be reported then.
+    if (platform::interruptRequested()) return;
     if (error.location != 0) reportBadExpression("on line " + std::to_string(nLine), error);
   }
 }

@@ -41,11 +41,13 @@ PatternError addRule(RuleList& rules, const std::string& patternText,
 void reportBadExpression(const std::string& origin, const PatternError& error);
 
 // Reads the next line (without its line feed, and without a carriage return
-// directly before it) into line; false at the end of the file.
+// directly before it) into line, up to its first zero byte; false at the end
+// of the file.
 bool readLine(std::istream& file, std::string& line);
 
 // Appends one rule per line "pattern<TAB>[<TAB>...]new name", warning about
-// lines without a tab by their line number.
+// lines without a tab by their line number. Stops when the run is
+// interrupted.
 void readScript(std::istream& file, RuleList& rules);
 
 #endif  // MORVANE_TOOL_RENAME_RULE_H_

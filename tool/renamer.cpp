@@ -1,33 +1,38 @@
-// Renaming one entry, and the record that lets the user undo it.
+// Renaming one entry.
 //
 // The walk offers each entry here once. The rules are tried in list order and
 // the first whose pattern is found anywhere in the name decides alone, even
 // when the user then declines the change or the rename fails; no later rule
 // gets a second chance at that entry. A rename never replaces an existing
 // entry, so two entries meeting the same new name leave the second one
-// untouched with an error instead of losing the first.
-//
-// Every rename that happened is remembered, newest first, for the undo
-// script: played back in that order, a folder renamed after its contents
-// regains its old name before its contents, whose recorded paths use that
-// old name, are moved back.
+// untouched with an error instead of losing the first. An entry is renamed
+// inside its own folder only: a new name that would lead elsewhere is
+// refused like a rename that failed. Every rename done leaves an undo
+// record (undo_script.h).
 #include "tool/renamer.h"
 
 #include <iostream>
 #include <utility>
 
 #include "tool/confirmation.h"
+#include "tool/console.h"
 #include "tool/options.h"
 #include "tool/platform.h"
 #include "tool/rule_set.h"
 #include "tool/undo_script.h"
 
 int renamedCount = 0;
-std::list<UndoRecord> undoRecords;
 
 namespace {
 
 bool isOffered(bool bIsFolder) { return bIsFolder ? options.renameFolders : options.renameFiles; }
+
+// A name with a separator would move the entry into another folder ("sub/x",
+// "../x"), and "." or ".." (or nothing) name no entry of the folder at all.
+bool staysInItsFolder(const std::string& strNewName) {
+  return !strNewName.empty() && strNewName != "." && strNewName != ".." &&
+         strNewName.find_first_of(platform::kPathSeparators) == std::string::npos;
+}
 
 // Shows the change and, unless /Y, asks for it; then renames and records.
 // The change line is left open: the question, a failure message or the next
@@ -39,17 +44,22 @@ void applyRule(const RenameRule& rule, const std::string& strFolderPath,
   // One insertion, so that the unit-buffered stream writes the line at once
   // with a single system call instead of one per piece; built in one buffer
   // rather than through a temporary string per piece.
+  bool bVisible = showsControlBytes(std::cerr);
   std::string strLine;
   strLine.reserve(strName.size() + rule.newName.size() + 10);
-  strLine.append("\n\"").append(strName).append("\" ==> \"").append(rule.newName).append("\"");
+  strLine.append("\n\"");
+  appendShown(strLine, strName, bVisible);
+  strLine.append("\" ==> \"");
+  appendShown(strLine, rule.newName, bVisible);
+  strLine.append("\"");
   std::cerr << strLine << std::flush;
   if (!options.noPrompt && !askYesNo(" (y/n): ")) return;
-  if (renameEntry(strOldPath, strNewPath)) {
+  if (staysInItsFolder(rule.newName) && renameEntry(strOldPath, strNewPath)) {
     recordUndo(std::move(strNewPath), rule.newName, std::move(strOldPath), strName);
     ++renamedCount;
   } else {
-    std::cerr << "ERROR: Failed to rename \"" << strName << "\" to \"" << rule.newName << "\""
-              << std::endl;
+    std::cerr << "ERROR: Failed to rename \"" << shown(strName) << "\" to \"" << shown(rule.newName)
+              << "\"" << std::endl;
   }
 }
 
@@ -70,13 +80,4 @@ bool processEntry(void* pData, bool bIsFolder, const std::string& folderPath,
 
 bool renameEntry(const std::string& oldPath, const std::string& newPath) {
   return platform::renameEntry(oldPath, newPath);
-}
-
-void recordUndo(std::string newPath, const std::string& newName, std::string oldPath,
-                const std::string& oldName) {
-  undoRecords.push_front(UndoRecord{std::move(newPath), newName, std::move(oldPath), oldName});
-}
-
-bool writeUndoScript(std::ostream& undoStream) {
-  return writeUndoScript(undoStream, undoRecords, platform::kUndoFlavor);
 }

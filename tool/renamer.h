@@ -1,24 +1,13 @@
-// Renaming one entry, and the record that lets the user undo it.
+// Renaming one entry.
 #ifndef MORVANE_TOOL_RENAMER_H_
 #define MORVANE_TOOL_RENAMER_H_
 
-#include <list>
-#include <ostream>
 #include <string>
 
 #include "tool/rename_rule.h"
 
-struct UndoRecord {
-  std::string newPath;
-  std::string newName;
-  std::string oldPath;
-  std::string oldName;
-};
-
 // Successful renames in this run, files and folders together.
 extern int renamedCount;
-// Every rename done, newest first.
-extern std::list<UndoRecord> undoRecords;
 
 // The walk's callback: pData is the RuleSet. The first rule whose pattern
 // is found in the name decides.
@@ -33,13 +22,7 @@ inline bool hasMatch(const std::string& name, Pattern& pattern) {
   bool bEosFound = false;
   return pattern.findNext(&pCur, &nMatchLen, &bEosFound);
 }
-bool renameEntry(const std::string& oldPath, const std::string& newPath);
-// Takes the paths by value so that a caller done with them can move them in.
-void recordUndo(std::string newPath, const std::string& newName, std::string oldPath,
-                const std::string& oldName);
 
-// Writes the undo script for undoRecords in the platform's flavour; false
-// when the stream failed.
-bool writeUndoScript(std::ostream& undoStream);
+bool renameEntry(const std::string& oldPath, const std::string& newPath);
 
 #endif  // MORVANE_TOOL_RENAMER_H_

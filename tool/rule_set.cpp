@@ -19,7 +19,9 @@ RuleList::iterator RuleSet::findAmongSeveral(const std::string& strName) {
 }
 
 void RuleSet::removeFound(RuleList::iterator itRule) {
-  if (bIndexed_) vecRemoved_[nLastFound_] = true;
+  // Once /X has shortened the list to a few rules they are searched one by
+  // one, and the rule found need not be the index's last.
+  if (bIndexed_ && vecRules_[nLastFound_] == itRule) vecRemoved_[nLastFound_] = true;
   rules.erase(itRule);
 }
 

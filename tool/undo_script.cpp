@@ -24,6 +24,10 @@
 // end an otherwise clean undo with an error.
 #include "tool/undo_script.h"
 
+#include <utility>
+
+std::list<UndoRecord> undoRecords;
+
 namespace {
 
 bool movesNothing(const UndoRecord& record) { return record.newPath == record.oldPath; }
@@ -112,4 +116,13 @@ bool writeUndoScript(std::ostream& undoStream, const std::list<UndoRecord>& reco
   // the answer.
   undoStream.flush();
   return static_cast<bool>(undoStream);
+}
+
+void recordUndo(std::string newPath, const std::string& newName, std::string oldPath,
+                const std::string& oldName) {
+  undoRecords.push_front(UndoRecord{std::move(newPath), newName, std::move(oldPath), oldName});
+}
+
+bool writeUndoScript(std::ostream& undoStream) {
+  return writeUndoScript(undoStream, undoRecords, platform::kUndoFlavor);
 }

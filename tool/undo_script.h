@@ -23,7 +23,26 @@
 #include <string>
 
 #include "tool/platform.h"
-#include "tool/renamer.h"
+
+// One rename done: where the entry is now and where it was.
+struct UndoRecord {
+  std::string newPath;
+  std::string newName;
+  std::string oldPath;
+  std::string oldName;
+};
+
+// Every rename of this run, newest first.
+extern std::list<UndoRecord> undoRecords;
+
+// Puts a record at the front of undoRecords. Takes the paths by value so
+// that a caller done with them can move them in.
+void recordUndo(std::string newPath, const std::string& newName, std::string oldPath,
+                const std::string& oldName);
+
+// Writes the undo script for undoRecords in the platform's flavour; false
+// when the stream failed.
+bool writeUndoScript(std::ostream& undoStream);
 
 // Writes the whole script for records to undoStream (skipping those whose
 // new path equals their old path), ending each line with a line feed; the

@@ -4,7 +4,7 @@
 // __TIME__, which already have the required shape ("Mmm dd yyyy" with a
 // blank before a single-digit day, and "hh:mm:ss"), so the text says when
 // this very binary was built.
-#include "tool/program.h"
+#include "tool/usage.h"
 
 namespace {
 

@@ -11,6 +11,10 @@
 # reused afterwards, so Wine never touches the user's own ~/.wine.
 set -eu
 
+# Wine spells file names in the locale's character set; without a locale it
+# cannot create names with bytes above 127 (see scripts/test-windows.sh).
+export LC_ALL=C.UTF-8
+
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${WINEPREFIX:-}" ]; then
   WINEPREFIX="${TMPDIR:-/tmp}/morvane-wine-$(id -u)/prefix"

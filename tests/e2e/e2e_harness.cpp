@@ -93,12 +93,15 @@ void removeTree(const std::string& strPath) {
 }
 
 // In the child: replaces the process with the program. Never returns.
-// Standard error goes to nStderrFd when one is given, else into a file.
+// Standard error goes to nStderrFd when one is given, else into a file;
+// standard output likewise to nStdoutFd.
 [[noreturn]] void execProgram(const std::vector<std::string>& vecArgs,
                               const std::string& strWorkDir, const std::string& strOutputDir,
-                              bool bStdinNull, int nStderrFd = -1) {
+                              bool bStdinNull, int nStderrFd = -1, int nStdoutFd = -1) {
   if (chdir(strWorkDir.c_str()) != 0) _exit(126);
-  int nOut = open((strOutputDir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int nOut = nStdoutFd >= 0
+                 ? nStdoutFd
+                 : open((strOutputDir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   int nErr = nStderrFd >= 0
                  ? nStderrFd
                  : open((strOutputDir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -369,20 +372,33 @@ RunResult HeldStderrRun::release(double dTimeoutSeconds) {
 // ---------------------------------------------------------------------------
 
 PtySession::PtySession(const std::vector<std::string>& vecArgs, const std::string& strWorkDir,
-                       bool bStdinFromTerminal)
+                       bool bStdinFromTerminal, PtyOutput output)
     : strOutputDir_(makeTempFolder("pty")) {
   struct winsize size = {};
   size.ws_row = 25;
   size.ws_col = 80;
   targetPlatform();
+  int aPipeFds[2] = {-1, -1};
+  if (output == PtyOutput::kStdoutToPipe || output == PtyOutput::kStderrToClosedPipe) {
+    if (pipe2(aPipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    fcntl(aPipeFds[0], F_SETFL, O_NONBLOCK);
+  }
+  // Closed before the fork: no process ever reads this pipe.
+  if (output == PtyOutput::kStderrToClosedPipe) close(aPipeFds[0]);
   // forkpty gives the child a new session with the terminal as its
   // controlling terminal, which is where the program reads its keys.
   nPid_ = forkpty(&nMasterFd_, nullptr, nullptr, &size);
   if (nPid_ == 0) {
     // The keys sent are an xterm's; a console emulator decodes them by TERM.
     setenv("TERM", "xterm", 1);
-    execProgram(vecArgs, strWorkDir, strOutputDir_, !bStdinFromTerminal);
+    int nStderrFd = output == PtyOutput::kStderrToTerminal     ? STDERR_FILENO
+                    : output == PtyOutput::kStderrToClosedPipe ? aPipeFds[1]
+                                                               : -1;
+    execProgram(vecArgs, strWorkDir, strOutputDir_, !bStdinFromTerminal, nStderrFd,
+                output == PtyOutput::kStdoutToPipe ? aPipeFds[1] : -1);
   }
+  if (aPipeFds[1] >= 0) close(aPipeFds[1]);
+  if (output == PtyOutput::kStdoutToPipe) nStdoutFd_ = aPipeFds[0];
   if (nPid_ < 0) {
     bExited_ = true;
     return;
@@ -393,6 +409,7 @@ PtySession::PtySession(const std::vector<std::string>& vecArgs, const std::strin
 PtySession::~PtySession() {
   if (!bExited_) finish(0);
   if (nMasterFd_ >= 0) close(nMasterFd_);
+  if (nStdoutFd_ >= 0) close(nStdoutFd_);
   removeTree(strOutputDir_);
 }
 
@@ -404,6 +421,23 @@ bool PtySession::pollExit() {
     nExitCode_ = exitCodeOf(nStatus);
   }
   return bExited_;
+}
+
+// VmHWM counts the process since it started the program, without the share
+// of the test process that the fork copied.
+long PtySession::peakMemoryKb() const {
+  std::string strStatus = readWholeFile("/proc/" + std::to_string(nPid_) + "/status");
+  size_t nAt = strStatus.find("VmHWM:");
+  return nAt == std::string::npos ? 0 : std::atol(strStatus.c_str() + nAt + 6);
+}
+
+std::string PtySession::closeStdoutPipe() {
+  std::string strOut;
+  if (nStdoutFd_ < 0) return strOut;
+  drainInto(nStdoutFd_, strOut);
+  close(nStdoutFd_);
+  nStdoutFd_ = -1;
+  return strOut;
 }
 
 void PtySession::drainTerminal() {

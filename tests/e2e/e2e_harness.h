@@ -86,6 +86,13 @@ class HeldStderrRun {
   std::string strOutputDir_;
 };
 
+// Where a PtySession's program writes its output: both streams into files
+// (the default); standard error on the terminal itself; standard output
+// into a pipe that the test reads and can close (closeStdoutPipe); or
+// standard error into a pipe whose reading end was closed before the
+// program started, so that its first write meets a closed pipe.
+enum class PtyOutput { kFiles, kStderrToTerminal, kStdoutToPipe, kStderrToClosedPipe };
+
 // Runs the program on a pseudo-terminal, which becomes its controlling
 // terminal, while standard output and standard error still go to files (a
 // Windows console emulator draws on the terminal with escape codes, so the
@@ -97,7 +104,8 @@ class PtySession {
   // takes its console's input from standard input, so there it defaults to
   // the terminal.
   PtySession(const std::vector<std::string>& vecArgs, const std::string& strWorkDir,
-             bool bStdinFromTerminal = targetPlatform().bWindows);
+             bool bStdinFromTerminal = targetPlatform().bWindows,
+             PtyOutput output = PtyOutput::kFiles);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -124,6 +132,11 @@ class PtySession {
   // Natively: waits until the program reads a key in raw mode.
   bool waitForRawMode(double dTimeoutSeconds = kDefaultTimeout);
   bool hasEnded() { return pollExit(); }
+  // With PtyOutput::kStdoutToPipe: what standard output held so far; the
+  // pipe is closed, so the program's next write to it fails.
+  std::string closeStdoutPipe();
+  // Natively, while the program runs: its peak resident memory so far.
+  long peakMemoryKb() const;
 
  private:
   bool pollExit();
@@ -133,6 +146,7 @@ class PtySession {
   int nMasterFd_ = -1;
   bool bExited_ = false;
   int nExitCode_ = kTimedOut;
+  int nStdoutFd_ = -1;
   std::string strOutputDir_;
   std::string strTerminal_;
 };

@@ -21,8 +21,8 @@
 
 namespace {
 
-using e2e::countOf;
 using e2e::expectText;
+using run_e2e::undoMoves;
 using run_e2e::undoScriptName;
 
 const char kProceed[] = "\nProceed (y/n)?";
@@ -58,11 +58,6 @@ void deliver(e2e::PtySession& session, const Interrupt& interrupt) {
   }
 }
 
-// The move lines of an undo script, one per rename it undoes.
-size_t undoMoves(const std::string& strScript) {
-  return countOf(strScript, e2e::targetPlatform().bWindows ? "\nmove \"" : "\nmv -i -- ");
-}
-
 // The number before " file(s) renamed." in the summary; -1 without one.
 int summaryCount(const std::string& strOut) {
   size_t nAt = strOut.find(" file(s) renamed.");
@@ -80,18 +75,7 @@ class Interrupted : public testing::TestWithParam<Interrupt> {
     }
   }
 
-  // Runs the undo script from the tree's root and compares the entries
-  // under work/ with mapBefore.
-  void undoAndCompare(const std::map<std::string, std::string>& mapBefore) {
-    std::string strLog = logs.hostPath("undo.log");
-    int nStatus = run_e2e::runUndoScript(tree.root(), undoScriptName(), strLog);
-    EXPECT_EQ(0, nStatus) << e2e::readWholeFile(strLog);
-    EXPECT_EQ(mapBefore, run_e2e::entriesUnder(tree.read(), "work/"))
-        << e2e::readWholeFile(strLog);
-  }
-
   e2e::TempTree tree;
-  e2e::TempTree logs;
 };
 
 // Two files, each with a rule of its own; the first change offered is
@@ -125,7 +109,7 @@ TEST_P(Interrupted, AtTheSecondChangeKeepsTheFirstInTheUndoScript) {
   if (!e2e::targetPlatform().bWindows) {
     EXPECT_TRUE(session.terminalInLineMode());
   }
-  undoAndCompare(mapBefore);
+  run_e2e::expectUndoRestores(tree, mapBefore);
 }
 
 // Before anything was renamed: the undo file is not even opened yet.
@@ -199,7 +183,6 @@ class InterruptedLongRun : public testing::Test {
   }
 
   e2e::TempTree tree;
-  e2e::TempTree logs;
 };
 
 TEST_F(InterruptedLongRun, EveryRenameDoneIsInTheUndoScript) {
@@ -226,11 +209,7 @@ TEST_F(InterruptedLongRun, EveryRenameDoneIsInTheUndoScript) {
   EXPECT_EQ(nRenamed, summaryCount(session.stdoutText()));
   EXPECT_EQ(static_cast<size_t>(nRenamed), undoMoves(tree.readFile(undoScriptName())));
   EXPECT_TRUE(e2e::endsWith(session.stderrText(), expectText(kInterrupted)));
-
-  std::string strLog = logs.hostPath("undo.log");
-  EXPECT_EQ(0, run_e2e::runUndoScript(tree.root(), undoScriptName(), strLog))
-      << e2e::readWholeFile(strLog);
-  EXPECT_EQ(mapBefore, run_e2e::entriesUnder(tree.read(), "work/"));
+  run_e2e::expectUndoRestores(tree, mapBefore);
 }
 
 // The run was complete; the interrupt only cuts the pause short.

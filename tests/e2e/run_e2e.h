@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "tests/e2e/e2e_harness.h"
 
 namespace run_e2e {
@@ -30,6 +32,11 @@ inline std::string shownPath(const std::string& strRelative) {
 // A name the platform's interpreter accepts for the undo script.
 inline std::string undoScriptName() {
   return e2e::targetPlatform().bWindows ? "undo.bat" : "undo.sh";
+}
+
+// The move lines of an undo script, one per rename it undoes.
+inline size_t undoMoves(const std::string& strScript) {
+  return e2e::countOf(strScript, e2e::targetPlatform().bWindows ? "\nmove \"" : "\nmv -i -- ");
 }
 
 // The per-change text: it starts a line and leaves it open.
@@ -67,6 +74,16 @@ inline int runUndoScript(const std::string& strWorkDir, const std::string& strSc
                          const std::string& strLogPath) {
   std::string strInterpreter = e2e::targetPlatform().bWindows ? "cmd /c " : "sh ";
   return runInTree(strWorkDir, strInterpreter + strScript, strLogPath);
+}
+
+// Runs the undo script from the tree's root and expects the entries under
+// work/ to be mapBefore again.
+inline void expectUndoRestores(const e2e::TempTree& tree,
+                               const std::map<std::string, std::string>& mapBefore) {
+  e2e::TempTree logs;
+  std::string strLog = logs.hostPath("undo.log");
+  EXPECT_EQ(0, runUndoScript(tree.root(), undoScriptName(), strLog)) << e2e::readWholeFile(strLog);
+  EXPECT_EQ(mapBefore, entriesUnder(tree.read(), "work/")) << e2e::readWholeFile(strLog);
 }
 
 }  // namespace run_e2e

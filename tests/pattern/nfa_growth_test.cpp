@@ -64,7 +64,7 @@ TEST(NfaGrowth, ModerateNestingKeepsItsLanguage) {
   PatternParser parser(0);
   NfaState* pStars = parser.parse(nested(8, "*"));
   NfaState* pPluses = parser.parse(nested(8, "+"));
-  for (const std::string& strWord : {"", "a", "aaaaa"}) {
+  for (const std::string strWord : {"", "a", "aaaaa"}) {
     EXPECT_TRUE(nfa_simulation::accepts(pStars, strWord)) << strWord;
     EXPECT_EQ(nfa_simulation::accepts(pPluses, strWord), !strWord.empty()) << strWord;
   }

@@ -1,6 +1,7 @@
 // What only the POSIX platform layer has: the attribute bits of links,
 // FIFOs and devices, hard links, the system folders, key reads with no
-// terminal, and the interrupt signals. The checks both layers share are in
+// terminal, UTF-8 keys and a job stop in a key read, and the interrupt
+// signals. The checks both layers share are in
 // platform_common_test.cpp.
 #include "tool/platform.h"
 
@@ -197,6 +198,14 @@ bool terminalIsRaw(int nMasterFd) {
   return tcgetattr(nMasterFd, &settings) == 0 && (settings.c_lflag & ICANON) == 0;
 }
 
+// Waits, for up to 5 seconds, until a key read has made the terminal raw.
+void waitForRawMode(int nMasterFd) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!terminalIsRaw(nMasterFd) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 // A key read on a real terminal. With bInterruptFirst the interrupt comes
 // before the read begins: the read must not wait for a key. Otherwise the
 // read waits and gets the key typed once the terminal is raw, which shows
@@ -213,10 +222,7 @@ int readKeyOnTerminal(bool bInterruptFirst) {
   }
   if (nPid < 0) return -1;
   if (!bInterruptFirst) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!terminalIsRaw(nMasterFd) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    waitForRawMode(nMasterFd);
     EXPECT_EQ(1, write(nMasterFd, "k", 1));
   }
   int nExitCode = exitCodeWithin5Seconds(nPid);
@@ -228,5 +234,63 @@ TEST(PosixInterrupt, KeyReadAfterAnInterruptReturnsAtOnceWithoutAKey) {
   EXPECT_EQ('k', readKeyOnTerminal(false));
   EXPECT_EQ(0, readKeyOnTerminal(true));
 }
+
+// Two key reads with echo on a terminal, the bytes typed (and "z") sent
+// once the first read is raw. With bStopFirst the reader is stopped first,
+// the terminal put back in line mode as a shell does, and the reader
+// continued. The child reports both codes through a pipe.
+struct TypedKeys {
+  const char* label;
+  std::string strTyped;
+  bool bStopFirst;
+  int nFirstKey;
+};
+
+void PrintTo(const TypedKeys& keys, std::ostream* pOut) { *pOut << keys.label; }
+
+class KeysOnTerminal : public testing::TestWithParam<TypedKeys> {};
+
+TEST_P(KeysOnTerminal, AreReadWholeAndEchoed) {
+  int aFds[2];
+  ASSERT_EQ(0, pipe(aFds));
+  int nMasterFd = -1;
+  pid_t nPid = forkpty(&nMasterFd, nullptr, nullptr, nullptr);
+  if (nPid == 0) {
+    platform::installInterruptHandler();
+    int aKeys[2] = {platform::readKeyWithEcho(), platform::readKeyWithEcho()};
+    _exit(write(aFds[1], aKeys, sizeof aKeys) == sizeof aKeys ? 0 : 1);
+  }
+  ASSERT_GT(nPid, 0);
+  waitForRawMode(nMasterFd);
+  struct termios settings;
+  if (GetParam().bStopFirst && kill(nPid, SIGSTOP) == 0 &&
+      waitpid(nPid, nullptr, WUNTRACED) == nPid && tcgetattr(nMasterFd, &settings) == 0) {
+    settings.c_lflag |= ICANON | ECHO;
+    tcsetattr(nMasterFd, TCSANOW, &settings);
+    kill(nPid, SIGCONT);
+    waitForRawMode(nMasterFd);
+  }
+  std::string strTyped = GetParam().strTyped + "z";
+  EXPECT_EQ(static_cast<ssize_t>(strTyped.size()),
+            write(nMasterFd, strTyped.data(), strTyped.size()));
+  EXPECT_EQ(0, exitCodeWithin5Seconds(nPid));
+  int aKeys[2] = {0, 0};
+  EXPECT_EQ(static_cast<ssize_t>(sizeof aKeys), read(aFds[0], aKeys, sizeof aKeys));
+  EXPECT_EQ(GetParam().nFirstKey, aKeys[0]);
+  EXPECT_EQ('z', aKeys[1]);
+  char szEcho[64] = {};
+  ssize_t nEcho = read(nMasterFd, szEcho, sizeof szEcho);
+  EXPECT_EQ(strTyped, std::string(szEcho, nEcho > 0 ? nEcho : 0));
+  for (int nFd : {aFds[0], aFds[1], nMasterFd}) close(nFd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeysOnTerminal,
+    testing::Values(TypedKeys{"TwoByteCharacter", "\xC3\xA9", false, platform::kMultiByteKey},
+                    // A lead byte of 224 must not pass for an extended key.
+                    TypedKeys{"ThreeByteCharacterLedBy224", "\xE0\xA4\x85", false,
+                              platform::kMultiByteKey},
+                    TypedKeys{"AfterAStopAndContinue", "k", true, 'k'}),
+    [](const testing::TestParamInfo<TypedKeys>& info) { return std::string(info.param.label); });
 
 }  // namespace

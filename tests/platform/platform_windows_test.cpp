@@ -1,7 +1,7 @@
 // What only the Windows platform layer has: its attribute bits, the "*.*"
 // mask, ANSI name bytes, names a batch file would take apart, names turned
-// into the batch interpreter's code page, the system folders, the clock,
-// and key reads in a process that has no console. The
+// into the batch interpreter's code page, text for the console, the system
+// folders, the clock, and key reads in a process that has no console. The
 // checks both layers share are in platform_common_test.cpp.
 //
 // The key reads need a process started without a console, which this test
@@ -19,9 +19,11 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform_scratch.h"
+#include "tool/platform_windows.h"
 
 namespace {
 
@@ -274,6 +276,19 @@ INSTANTIATE_TEST_SUITE_P(
         BatchTextCase{"NoBestFitLookAlike", "\xC0", "\xC0", false},
         BatchTextCase{"UndefinedIn1252", "\x81", "\x81", false}),
     [](const ::testing::TestParamInfo<BatchTextCase>& info) { return info.param.label; });
+
+// Text for the console: the 1252 characters themselves, whatever the
+// console's code page would make of their bytes, and CR LF line ends.
+TEST(ConsoleText, ShowsTheCharactersOf1252) {
+  if (GetACP() != 1252) GTEST_SKIP() << "code page " << GetACP();
+  const std::pair<std::string, std::wstring> aCases[] = {
+      {"", L""},
+      {"\n\"caf\xE9\" ==> \"Caf\xC9\"", L"\r\n\"caf\u00E9\" ==> \"Caf\u00C9\""},
+      {"\x80 \xC0\n", L"\u20AC \u00C0\r\n"}};  // lacking in 437
+  for (const auto& testCase : aCases) {
+    EXPECT_TRUE(testCase.second == platform::consoleTextOf(testCase.first)) << testCase.first;
+  }
+}
 
 // Whatever the code pages: every byte that converts exactly reads back as
 // the same byte through the system's own conversions, every other one is

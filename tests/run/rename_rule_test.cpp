@@ -67,8 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadLineCase{"LoneCarriageReturnKept", "a\rb\n", {"a\rb"}},
         ReadLineCase{"CarriageReturnAtEndOfFileKept", "a\r", {"a\r"}},
         ReadLineCase{"OnlyOneCarriageReturnDropped", "a\r\r\n", {"a\r"}},
-        ReadLineCase{"HighBytesAndZeroKept", std::string("\xF2\0x\n", 4),
-                     {std::string("\xF2\0x", 3)}}),
+        ReadLineCase{"HighBytesKeptUpToTheZeroByte", std::string("\xF2\0x\n", 4), {"\xF2"}},
+        // The carriage return before the zero byte is no line end's.
+        ReadLineCase{"CarriageReturnBeforeZeroByteKept", std::string("a\r\0\r\nb", 7),
+                     {"a\r", "b"}}),
     [](const ::testing::TestParamInfo<ReadLineCase>& info) { return info.param.label; });
 
 // ---- readScript -----------------------------------------------------------

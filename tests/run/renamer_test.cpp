@@ -4,6 +4,7 @@
 // Every test runs with /Y: the question reads keys from the console, which
 // the end-to-end tests drive through a pseudo-terminal.
 #include "tool/renamer.h"
+#include "tool/undo_script.h"
 
 #include <gtest/gtest.h>
 

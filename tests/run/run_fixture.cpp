@@ -10,6 +10,7 @@
 
 #include "tool/platform.h"
 #include "tool/renamer.h"
+#include "tool/undo_script.h"
 
 CapturedStderr::CapturedStderr() : pSaved_(std::cerr.rdbuf(out_.rdbuf())) {}
 

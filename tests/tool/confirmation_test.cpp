@@ -9,6 +9,7 @@
 
 #include "tool/options.h"
 #include "tool/platform.h"
+#include "tool/platform_testing.h"
 
 namespace {
 

@@ -1,0 +1,34 @@
+// Case-blind comparison of ASCII letters, as the tool uses it everywhere.
+//
+// Option letters, the answers to its questions, the system-folder prefixes
+// and names that differ in case alone are all compared without regard to
+// the case of the letters A to Z; every other byte, those of the ANSI code
+// page above 127 included, must match exactly, as the system's own
+// comparisons of names treat them.
+#ifndef MORVANE_TOOL_ASCII_CASE_H_
+#define MORVANE_TOOL_ASCII_CASE_H_
+
+#include <cstddef>
+#include <string>
+
+// The upper-case letter for a lower-case ASCII letter; any other value as
+// it is (a key code, or a byte taken as unsigned).
+inline int toUpperAscii(int nChar) { return nChar >= 'a' && nChar <= 'z' ? nChar - 'a' + 'A' : nChar; }
+
+// Whether strText begins with strPrefix, ignoring the case of ASCII letters.
+inline bool startsWithIgnoringCase(const std::string& strText, const std::string& strPrefix) {
+  if (strText.size() < strPrefix.size()) return false;
+  for (size_t nPos = 0; nPos < strPrefix.size(); ++nPos) {
+    if (toUpperAscii(static_cast<unsigned char>(strText[nPos])) !=
+        toUpperAscii(static_cast<unsigned char>(strPrefix[nPos]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+inline bool equalIgnoringCase(const std::string& strA, const std::string& strB) {
+  return strA.size() == strB.size() && startsWithIgnoringCase(strA, strB);
+}
+
+#endif  // MORVANE_TOOL_ASCII_CASE_H_
