@@ -47,7 +47,7 @@ struct Runs {
   size_t nCount = 0;
 };
 
-Runs runsOf(const ByteBits& setBytes) {
+Runs runsOf(const CharSet& setBytes) {
   Runs runs;
   for (unsigned nByte = 1; nByte < 256; ++nByte) {
     if (!setBytes.test(nByte)) continue;
@@ -203,7 +203,7 @@ uint64_t WordFilter::candidatesByBytes(const WordFilter& filter, const char* pBl
 // The set {0}: no range, nothing but the terminator found.
 ByteFinder::ByteFinder() : pfnBlockHits_(hitsByBytes) { set_.set(0); }
 
-ByteFinder::ByteFinder(const ByteBits& setBytes) : set_(setBytes) {
+ByteFinder::ByteFinder(const CharSet& setBytes) : set_(setBytes) {
   set_.set(0);
   Runs runs = runsOf(set_);
   bExact_ = runs.nCount <= static_cast<size_t>(kMaxRanges);

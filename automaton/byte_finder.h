@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "automaton/byte_bits.h"
+#include "pattern/char_set.h"
 
 class ByteFinder {
  public:
@@ -45,7 +45,7 @@ class ByteFinder {
 
   // Finds nothing but the terminator until prepared.
   ByteFinder();
-  explicit ByteFinder(const ByteBits& setBytes);
+  explicit ByteFinder(const CharSet& setBytes);
 
   bool holds(unsigned char nByte) const { return set_.test(nByte); }
 
@@ -59,7 +59,7 @@ class ByteFinder {
   using HitsFunction = uint64_t (*)(const ByteFinder&, const char*);
   static uint64_t hitsByBytes(const ByteFinder& finder, const char* pBlock);
 
-  ByteBits set_;  // the exact set, 0 included
+  CharSet set_;  // the exact set, 0 included
   int nRanges_ = 0;
   bool bExact_ = true;  // the ranges hold exactly the set
   // The vector test for this number of ranges, or the byte loop when the

@@ -49,10 +49,10 @@ struct PatternError {
 class TextBytes {
  public:
   explicit TextBytes(const char* pText);
-  const ByteBits& bytes() const { return bytes_; }
+  const CharSet& bytes() const { return bytes_; }
 
  private:
-  ByteBits bytes_;
+  CharSet bytes_;
 };
 
 class PatternScanner {

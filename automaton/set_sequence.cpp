@@ -79,7 +79,7 @@ StateTable* buildSetSequenceTables(const std::vector<CharSet>& vecSets) {
 // In a chain of two sets or more the first table is not accepting, and from
 // it only the second set (and the terminator) leads anywhere but deadTable.
 static void recordChainFollowers(const std::vector<CharSet>& vecSets, TableSummary& summary) {
-  ByteBits setFollowers;
+  CharSet setFollowers;
   setFollowers.set(0);
   for (unsigned nByte = 1; nByte < 256; ++nByte) {
     if (vecSets[1].test(nByte)) setFollowers.set(nByte);
@@ -104,9 +104,7 @@ void destroySetSequenceTables(StateTable* pStart, const std::vector<CharSet>& ve
 // every set once: the bytes of the sets that hold a single byte are needed.
 TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets) {
   TableSummary summary;
-  for (unsigned nByte = 1; nByte < 256; ++nByte) {
-    if (vecSets.front().test(nByte)) summary.startBytes.set(nByte);
-  }
+  summary.startBytes = vecSets.front();  // byte 0 was taken out of every set
   summary.prepareSkip(false);
   if (vecSets.size() > 1) recordChainFollowers(vecSets, summary);
   // The tables after the start and before the accepting one (or the dead
@@ -114,11 +112,11 @@ TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets) {
   summary.nLongestFailingWalk = static_cast<int>(std::min(liveLength(vecSets), vecSets.size() - 1));
   if (liveLength(vecSets) == vecSets.size()) summary.setChain(vecSets);
   if (liveLength(vecSets) < vecSets.size()) {
-    for (unsigned nByte = 0; nByte < 256; ++nByte) summary.requiredBytes.set(nByte);
+    summary.requiredBytes = CharSet().complemented();
     return summary;
   }
   for (const CharSet& set : vecSets) {
-    if (set.count() == 1) set.forEachMember([&summary](unsigned nByte) { summary.requiredBytes.set(nByte); });
+    if (set.count() == 1) summary.requiredBytes.uniteWith(set);
   }
   return summary;
 }

@@ -174,7 +174,7 @@ void recordFollowers(const StateTable* pStart, TableSummary& summary) {
   for (unsigned nFirst = 1; nFirst < 256; ++nFirst) {
     const StateTable* pNext = pStart->entries[nFirst];
     if (pNext == deadTable || pNext->stop || pNext->accepting) continue;
-    ByteBits setFollowers;
+    CharSet setFollowers;
     for (unsigned nByte = 0; nByte < 256; ++nByte) {
       if (pNext->entries[nByte] != deadTable) setFollowers.set(nByte);
     }
@@ -214,8 +214,8 @@ void TableSummary::setChain(const std::vector<CharSet>& vecSets) {
   }
 }
 
-void TableSummary::setFollowers(unsigned nFirst, const ByteBits& setFollowers) {
-  if (pairRows.empty()) pairRows.push_back(everyByteBits());
+void TableSummary::setFollowers(unsigned nFirst, const CharSet& setFollowers) {
+  if (pairRows.empty()) pairRows.push_back(everyByte());
   size_t nRow = 0;
   while (nRow < pairRows.size() && !(pairRows[nRow] == setFollowers)) ++nRow;
   if (nRow == pairRows.size()) pairRows.push_back(setFollowers);
@@ -223,18 +223,18 @@ void TableSummary::setFollowers(unsigned nFirst, const ByteBits& setFollowers) {
   // The rule pays where it stops an attempt that a start byte would begin;
   // a run such as [0-9][0-9]... lets every start byte follow every other,
   // and testing the pairs then only adds work.
-  for (int i = 0; i < 4; ++i) bPairsRule = bPairsRule || (startBytes.words[i] & ~setFollowers.words[i]) != 0;
+  bPairsRule = bPairsRule || !startBytes.isSubsetOf(setFollowers);
 }
 
 void TableSummary::prepareSkip(bool bStartAccepts) {
-  if (pairRows.empty()) pairRows.push_back(everyByteBits());
+  if (pairRows.empty()) pairRows.push_back(everyByte());
   bEveryByteStarts = bStartAccepts;
   nSkipByte = 0;
   for (unsigned nByte = 1; nByte < 256 && nSkipByte >= 0; ++nByte) {
     if (startBytes.test(nByte)) nSkipByte = nSkipByte == 0 ? static_cast<int>(nByte) : -1;
   }
   if (bStartAccepts) {
-    for (unsigned nByte = 0; nByte < 256; ++nByte) startBytes.set(nByte);
+    startBytes = everyByte();
   } else {
     startFinder = ByteFinder(startBytes);
   }
@@ -262,10 +262,7 @@ TableSummary summariseTables(const StateTable* pStart) {
     std::vector<CharSet> vecChain;
     vecChain.reserve(vecTables.size());
     if (chainOf(vecTables, vecSuccessors, vecChain)) summary.setChain(vecChain);
-    CharSet setRequired = requiredBytes(vecTables, vecSuccessors);
-    for (unsigned nByte = 0; nByte < 256; ++nByte) {
-      if (setRequired.test(nByte)) summary.requiredBytes.set(nByte);
-    }
+    summary.requiredBytes = requiredBytes(vecTables, vecSuccessors);
   }
   return summary;
 }

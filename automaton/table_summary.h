@@ -24,7 +24,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "automaton/byte_bits.h"
 #include "automaton/byte_finder.h"
 #include "pattern/char_set.h"
 
@@ -35,7 +34,7 @@ struct TableSummary {
   const StateTable* loopingTable = nullptr;
   // Bytes at which a match can begin. Every byte when the start table
   // accepts, since the empty match then needs no byte at all.
-  ByteBits startBytes;
+  CharSet startBytes;
   // The search for the first of them; not used when every byte can begin a
   // match, and nothing is then skipped.
   ByteFinder startFinder;
@@ -57,12 +56,12 @@ struct TableSummary {
   // cannot begin a match. The rows are shared between first bytes; row 0
   // lets every byte through, and so does every row when bPairsRule is false.
   uint8_t pairRowOf[256] = {};
-  std::vector<ByteBits> pairRows;
+  std::vector<CharSet> pairRows;
   bool bPairsRule = false;
 
   // Records the bytes that may follow nFirst (0 among them: an attempt that
   // reaches the end must be made).
-  void setFollowers(unsigned nFirst, const ByteBits& setFollowers);
+  void setFollowers(unsigned nFirst, const CharSet& setFollowers);
   // Whether an attempt beginning with these two bytes can match or reach
   // the end; the caller reads nSecond only when nFirst is not 0.
   bool pairViable(unsigned char nFirst, unsigned char nSecond) const {
@@ -91,16 +90,11 @@ struct TableSummary {
 
   // Bytes every successful walk consumes, whatever its course; none when
   // the start table accepts.
-  ByteBits requiredBytes;
+  CharSet requiredBytes;
 
   // False when a text holding exactly textBytes cannot match.
-  bool admits(const ByteBits& textBytes) const {
-    uint64_t nStarts = 0, nMissing = 0;
-    for (int i = 0; i < 4; ++i) {
-      nStarts |= startBytes.words[i] & textBytes.words[i];
-      nMissing |= requiredBytes.words[i] & ~textBytes.words[i];
-    }
-    return (nStarts != 0) & (nMissing == 0);
+  bool admits(const CharSet& textBytes) const {
+    return startBytes.intersects(textBytes) & requiredBytes.isSubsetOf(textBytes);
   }
 };
 

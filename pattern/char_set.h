@@ -31,11 +31,17 @@ class CharSet {
   void uniteWith(const CharSet& other) {
     for (int i = 0; i < 4; ++i) words_[i] |= other.words_[i];
   }
+  // Both tests look at all four words without a branch: the tool asks them
+  // of every rule for every name (TableSummary::admits).
   bool intersects(const CharSet& other) const {
-    for (int i = 0; i < 4; ++i) {
-      if (words_[i] & other.words_[i]) return true;
-    }
-    return false;
+    uint64_t nCommon = 0;
+    for (int i = 0; i < 4; ++i) nCommon |= words_[i] & other.words_[i];
+    return nCommon != 0;
+  }
+  bool isSubsetOf(const CharSet& other) const {
+    uint64_t nOutside = 0;
+    for (int i = 0; i < 4; ++i) nOutside |= words_[i] & ~other.words_[i];
+    return nOutside == 0;
   }
   int count() const {
     int nCount = 0;
