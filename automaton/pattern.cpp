@@ -34,7 +34,7 @@ PatternError PatternScanner::compile(const std::string& text) {
     onDemand_ = false;
     installTables(pNewStart);
     bFactorsKnown_ = false;
-    bWordSearchReady_ = false;
+    factorSearch_.reset();
   } catch (MORA_Exception e) {
     defErr.location = 2;
     defErr.message = e.message;
@@ -102,10 +102,11 @@ PatternError PatternScanner::compileOnDemand(const std::string& text) {
   destroyTables(startTable);
   startTable = endTable;
   summarisedStart_ = nullptr;
-  summary_ = summariseSetSequence(vecSets);
+  summary_.reset();
+  setByteFilter(vecSets.front(), requiredBytesOfSetSequence(vecSets));
   factors_ = factorsOfSetSequence(vecSets);
   bFactorsKnown_ = true;
-  bWordSearchReady_ = false;
+  factorSearch_.reset();
   onDemand_ = true;
   tablesReleased_ = true;
   demandSetSequence_ = text;
@@ -126,11 +127,12 @@ void PatternScanner::releaseTables() {
   }
   startTable = endTable;
   summarisedStart_ = nullptr;
+  summary_.reset();
   tablesReleased_ = true;
 }
 
-// The summary's bytes hold for the rebuilt tables as they did for the
-// first ones; only its pointers into the graph are worked out again.
+// The tables come back together with their summary; a chain's summary is
+// worked out from its sets, which is cheaper than from its tables.
 void PatternScanner::buildTablesOnDemand() {
   if (demandNfaStart_ != nullptr) {
     installTables(compiler.rebuild(demandNfaStart_));
@@ -141,6 +143,7 @@ void PatternScanner::buildTablesOnDemand() {
   readSetSequence(demandSetSequence_, vecSets);
   startTable = buildSetSequenceTables(vecSets);
   tablesReleased_ = false;
+  summary_.reset(new TableSummary(summariseSetSequence(vecSets)));
   summarisedStart_ = startTable;  // a chain has no looping table
   holdTables(vecSets.size() + 2);
 }

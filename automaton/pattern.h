@@ -24,6 +24,7 @@
 #define MORVANE_AUTOMATON_PATTERN_H_
 
 #include <list>
+#include <memory>
 #include <string>
 
 #include "automaton/factor_search.h"
@@ -110,7 +111,9 @@ class PatternScanner {
   // says nothing; the text must then be scanned.
   // Inline: the tool asks it of every rule for every name.
   bool mayMatch(const TextBytes& textBytes) const {
-    return !(summaryHolds() || tablesReleased_) || summary_.admits(textBytes.bytes());
+    return !(summaryHolds() || tablesReleased_) ||
+           (filterStartBytes_.intersects(textBytes.bytes()) &
+            filterRequiredBytes_.isSubsetOf(textBytes.bytes()));
   }
 
  protected:
@@ -134,22 +137,25 @@ class PatternScanner {
   // table_summary.h). It holds only while startTable is still the table it
   // was derived from, summarisedStart_; tables put in place any other way
   // are scanned plainly and never ruled out.
+  // The summary is held only with the tables it describes; its start and
+  // required bytes, which mayMatch needs, are kept apart for the pattern's
+  // whole life, so that a pattern that has given its tables back still
+  // turns names down by their bytes, in 64 bytes rather than a kilobyte.
   void summarise();
+  void setByteFilter(const CharSet& setStartBytes, const CharSet& setRequiredBytes);
   bool summaryHolds() const { return summarisedStart_ == startTable; }
-  const StateTable* summarisedStart_ = nullptr;
-  TableSummary summary_;
+  const StateTable* summarisedStart_ = nullptr;  // not null only with summary_
+  std::unique_ptr<TableSummary> summary_;
+  CharSet filterStartBytes_;
+  CharSet filterRequiredBytes_;
   mutable LiteralFactors factors_;
   mutable bool bFactorsKnown_ = true;  // the unknown words of no compile
   // The search for those words that lets findNext go on near them after a
   // failed attempt; made when a search first needs it (see wordSearch).
-  mutable FactorSearch factorSearch_;
-  mutable bool bWordSearchReady_ = false;
+  mutable std::unique_ptr<FactorSearch> factorSearch_;
   const FactorSearch& wordSearch() const {
-    if (!bWordSearchReady_) {
-      factorSearch_ = FactorSearch(literalFactors());
-      bWordSearchReady_ = true;
-    }
-    return factorSearch_;
+    if (factorSearch_ == nullptr) factorSearch_.reset(new FactorSearch(literalFactors()));
+    return *factorSearch_;
   }
 
   void installTables(StateTable* pNewStart);

@@ -79,14 +79,9 @@ StateTable* buildSetSequenceTables(const std::vector<CharSet>& vecSets) {
 // In a chain of two sets or more the first table is not accepting, and from
 // it only the second set (and the terminator) leads anywhere but deadTable.
 static void recordChainFollowers(const std::vector<CharSet>& vecSets, TableSummary& summary) {
-  CharSet setFollowers;
+  CharSet setFollowers = vecSets[1];
   setFollowers.set(0);
-  for (unsigned nByte = 1; nByte < 256; ++nByte) {
-    if (vecSets[1].test(nByte)) setFollowers.set(nByte);
-  }
-  for (unsigned nFirst = 1; nFirst < 256; ++nFirst) {
-    if (vecSets[0].test(nFirst)) summary.setFollowers(nFirst, setFollowers);
-  }
+  vecSets[0].forEachMember([&](unsigned nFirst) { summary.setFollowers(nFirst, setFollowers); });
 }
 
 void destroySetSequenceTables(StateTable* pStart, const std::vector<CharSet>& vecSets) {
@@ -102,6 +97,16 @@ void destroySetSequenceTables(StateTable* pStart, const std::vector<CharSet>& ve
 
 // Only one byte set leads on from each table, so a walk that matches passes
 // every set once: the bytes of the sets that hold a single byte are needed.
+// A chain cut by an empty set matches nothing, and so "needs" every byte.
+CharSet requiredBytesOfSetSequence(const std::vector<CharSet>& vecSets) {
+  if (liveLength(vecSets) < vecSets.size()) return CharSet().complemented();
+  CharSet setRequired;
+  for (const CharSet& set : vecSets) {
+    if (set.count() == 1) setRequired.uniteWith(set);
+  }
+  return setRequired;
+}
+
 TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets) {
   TableSummary summary;
   summary.startBytes = vecSets.front();  // byte 0 was taken out of every set
@@ -111,12 +116,6 @@ TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets) {
   // end) are the ones a walk can consume bytes in without matching.
   summary.nLongestFailingWalk = static_cast<int>(std::min(liveLength(vecSets), vecSets.size() - 1));
   if (liveLength(vecSets) == vecSets.size()) summary.setChain(vecSets);
-  if (liveLength(vecSets) < vecSets.size()) {
-    summary.requiredBytes = CharSet().complemented();
-    return summary;
-  }
-  for (const CharSet& set : vecSets) {
-    if (set.count() == 1) summary.requiredBytes.uniteWith(set);
-  }
+  summary.requiredBytes = requiredBytesOfSetSequence(vecSets);
   return summary;
 }

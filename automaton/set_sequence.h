@@ -38,4 +38,8 @@ void destroySetSequenceTables(StateTable* pStart, const std::vector<CharSet>& ve
 // What summariseTables would find in those tables, without building them.
 TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets);
 
+// Its requiredBytes alone, for a pattern that keeps only its byte filter
+// until its tables are built (startBytes is the first set).
+CharSet requiredBytesOfSetSequence(const std::vector<CharSet>& vecSets);
+
 #endif  // MORVANE_AUTOMATON_SET_SEQUENCE_H_

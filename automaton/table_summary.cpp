@@ -229,14 +229,14 @@ void TableSummary::setFollowers(unsigned nFirst, const CharSet& setFollowers) {
 void TableSummary::prepareSkip(bool bStartAccepts) {
   if (pairRows.empty()) pairRows.push_back(everyByte());
   bEveryByteStarts = bStartAccepts;
-  nSkipByte = 0;
-  for (unsigned nByte = 1; nByte < 256 && nSkipByte >= 0; ++nByte) {
-    if (startBytes.test(nByte)) nSkipByte = nSkipByte == 0 ? static_cast<int>(nByte) : -1;
-  }
+  CharSet setStarts = startBytes;
+  setStarts.clear(0);
+  int nStarts = setStarts.count();
+  nSkipByte = nStarts == 0 ? 0 : nStarts == 1 ? static_cast<int>(setStarts.lowestMember()) : -1;
   if (bStartAccepts) {
     startBytes = everyByte();
-  } else {
-    startFinder = ByteFinder(startBytes);
+  } else if (nSkipByte < 0) {
+    startFinder = ByteFinder(startBytes);  // a single start byte is found by strchr
   }
 }
 

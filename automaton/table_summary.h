@@ -35,8 +35,9 @@ struct TableSummary {
   // Bytes at which a match can begin. Every byte when the start table
   // accepts, since the empty match then needs no byte at all.
   CharSet startBytes;
-  // The search for the first of them; not used when every byte can begin a
-  // match, and nothing is then skipped.
+  // The search for the first of them; prepared only where several bytes
+  // other than 0 can begin a match (one is found by strchr, and when every
+  // byte can begin one nothing is skipped).
   ByteFinder startFinder;
   bool bEveryByteStarts = false;
   // The one byte other than 0 that can begin a match; 0 when no byte but 0
@@ -92,10 +93,6 @@ struct TableSummary {
   // the start table accepts.
   CharSet requiredBytes;
 
-  // False when a text holding exactly textBytes cannot match.
-  bool admits(const CharSet& textBytes) const {
-    return startBytes.intersects(textBytes) & requiredBytes.isSubsetOf(textBytes);
-  }
 };
 
 // Summarises the graph reachable from pStart (built by TableBuilder).

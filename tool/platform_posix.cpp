@@ -116,8 +116,22 @@ struct OpenFolder {
   std::string strPath;  // as folderOf gives it: no final separator
   DIR* pDir = nullptr;  // when it came from an enumeration
   int nFd = -1;
+  bool bHoldsKept = true;  // it may list an entry keepInPlace protects
 };
 OpenFolder openFolder;
+
+// The entries keepInPlace protects, by device and inode, so that another
+// path to one of them (a link, "..", an absolute path) is recognised too;
+// and the folders that list them, so that a folder listing none of them
+// needs no look at the entries renamed in it.
+std::set<std::pair<dev_t, ino_t>> setKeptInPlace;
+std::set<std::pair<dev_t, ino_t>> setKeptParents;
+
+bool listsKeptEntry(int nFd) {
+  struct stat statFolder;
+  return fstat(nFd, &statFolder) != 0 ||
+         setKeptParents.count({statFolder.st_dev, statFolder.st_ino}) != 0;
+}
 
 void keepFolderOpen(const std::string& strPath, DIR* pDir, int nFd) {
   if (openFolder.pDir != nullptr) {
@@ -125,7 +139,8 @@ void keepFolderOpen(const std::string& strPath, DIR* pDir, int nFd) {
   } else if (openFolder.nFd >= 0) {
     close(openFolder.nFd);
   }
-  openFolder = OpenFolder{strPath, pDir, pDir != nullptr ? dirfd(pDir) : nFd};
+  openFolder = OpenFolder{strPath, pDir, pDir != nullptr ? dirfd(pDir) : nFd, true};
+  if (!setKeptInPlace.empty()) openFolder.bHoldsKept = listsKeptEntry(openFolder.nFd);
 }
 
 std::string withoutFinalSlash(const std::string& strFolder) {
@@ -300,25 +315,33 @@ bool renameNoReplace(const std::string& strOld, const std::string& strNew) {
   return renameWithoutFlag(strOld, strNew);
 }
 
-// The entries keepInPlace protects, by device and inode, so that another
-// path to one of them (a link, "..", an absolute path) is recognised too.
-std::set<std::pair<dev_t, ino_t>> setKeptInPlace;
-
 // Adds the entry at strPath and every folder on the way to it, each as
-// lstat sees it: a link on the way is kept in place as a link.
+// lstat sees it (a link on the way is kept in place as a link), and the
+// folder each is listed in, as stat sees it.
 void keepEveryLevel(const std::string& strAbsolute) {
   for (size_t nSlash = strAbsolute.find('/', 1);; nSlash = strAbsolute.find('/', nSlash + 1)) {
-    struct stat statLevel;
-    if (lstat(strAbsolute.substr(0, nSlash).c_str(), &statLevel) == 0) {
+    std::string strLevel = strAbsolute.substr(0, nSlash);
+    struct stat statLevel, statParent;
+    if (lstat(strLevel.c_str(), &statLevel) == 0) {
       setKeptInPlace.insert({statLevel.st_dev, statLevel.st_ino});
+    }
+    if (stat(folderOf(strLevel).c_str(), &statParent) == 0) {
+      setKeptParents.insert({statParent.st_dev, statParent.st_ino});
     }
     if (nSlash == std::string::npos) return;
   }
 }
 
+// An entry of the folder kept open is looked at only when that folder lists
+// a kept entry at all: a run over a tree beside its undo file then pays no
+// extra system call per rename.
 bool isKeptInPlace(const std::string& strPath) {
+  if (setKeptInPlace.empty()) return false;
+  if (openFolder.nFd >= 0 && !openFolder.bHoldsKept && isFolderOf(openFolder.strPath, strPath)) {
+    return false;
+  }
   struct stat statEntry;
-  return !setKeptInPlace.empty() && lstat(strPath.c_str(), &statEntry) == 0 &&
+  return lstat(strPath.c_str(), &statEntry) == 0 &&
          setKeptInPlace.count({statEntry.st_dev, statEntry.st_ino}) != 0;
 }
 
