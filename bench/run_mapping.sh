@@ -110,6 +110,7 @@ timeIt() {
     exit 1
   }
   awk -F, 'NR == 2 { print $4 }' "$results/$name.csv" >"$results/$name"
+  awk -F, 'NR == 2 { print $5 + $6 }' "$results/$name.csv" >"$results/$name.cpu"
 }
 peakKib() {
   eval "${cmd[$1]}" >/dev/null 2>&1 || true   # renames, so that the run below does too
@@ -120,6 +121,10 @@ peakKib() {
 }
 ms() { awk -v s="$(cat "$results/$1")" 'BEGIN { printf "%.1f", s * 1000 }'; }
 ratio() { awk -v a="$(cat "$results/$1")" -v b="$(cat "$results/$2")" 'BEGIN { printf "%.2f", a / b }'; }
+# CPU time (user plus system, mean over the runs), which the other processes
+# of a shared machine disturb far less than the wall clock.
+cpuMs() { awk -v s="$(cat "$results/$1.cpu")" 'BEGIN { printf "%.1f", s * 1000 }'; }
+cpuRatio() { awk -v a="$(cat "$results/$1.cpu")" -v b="$(cat "$results/$2.cpu")" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "Checking that every command renames the expected files"
 for n in "${ruleCounts[@]}"; do
@@ -134,11 +139,11 @@ done
 {
   echo "Mapping scripts over $nFiles files in $nFolders folders, median of $nRuns runs on tmpfs:"
   echo
-  echo "| rules | MORVANE ms | floor ms | MORVANE/floor | MORVANE peak memory (MiB) |"
-  echo "|---:|---:|---:|---:|---:|"
+  echo "| rules | MORVANE ms | floor ms | MORVANE/floor | CPU ms MORVANE | CPU ms floor | CPU ratio | MORVANE peak memory (MiB) |"
+  echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
   for n in "${ruleCounts[@]}"; do
     peak=$(peakKib "m${n}_morvane" "$n")
-    echo "| $n + 10 | $(ms "m${n}_morvane") | $(ms "m${n}_floor") | $(ratio "m${n}_morvane" "m${n}_floor") | $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') |"
+    echo "| $n + 10 | $(ms "m${n}_morvane") | $(ms "m${n}_floor") | $(ratio "m${n}_morvane" "m${n}_floor") | $(cpuMs "m${n}_morvane") | $(cpuMs "m${n}_floor") | $(cpuRatio "m${n}_morvane" "m${n}_floor") | $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') |"
   done
 } | tee "$results/summary.md"
 if [[ -n $summaryPath ]]; then cp "$results/summary.md" "$summaryPath"; fi
