@@ -102,7 +102,6 @@ PatternError PatternScanner::compileOnDemand(const std::string& text) {
   destroyTables(startTable);
   startTable = endTable;
   summarisedStart_ = nullptr;
-  summary_.reset();
   setByteFilter(vecSets.front(), requiredBytesOfSetSequence(vecSets));
   factors_ = factorsOfSetSequence(vecSets);
   bFactorsKnown_ = true;
@@ -127,7 +126,6 @@ void PatternScanner::releaseTables() {
   }
   startTable = endTable;
   summarisedStart_ = nullptr;
-  summary_.reset();
   tablesReleased_ = true;
 }
 
@@ -143,7 +141,7 @@ void PatternScanner::buildTablesOnDemand() {
   readSetSequence(demandSetSequence_, vecSets);
   startTable = buildSetSequenceTables(vecSets);
   tablesReleased_ = false;
-  summary_.reset(new TableSummary(summariseSetSequence(vecSets)));
+  summary_ = summariseSetSequence(vecSets);
   summarisedStart_ = startTable;  // a chain has no looping table
   holdTables(vecSets.size() + 2);
 }

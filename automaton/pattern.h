@@ -137,15 +137,15 @@ class PatternScanner {
   // table_summary.h). It holds only while startTable is still the table it
   // was derived from, summarisedStart_; tables put in place any other way
   // are scanned plainly and never ruled out.
-  // The summary is held only with the tables it describes; its start and
-  // required bytes, which mayMatch needs, are kept apart for the pattern's
-  // whole life, so that a pattern that has given its tables back still
-  // turns names down by their bytes, in 64 bytes rather than a kilobyte.
+  // Its start and required bytes, which mayMatch needs, hold for the
+  // pattern as long as it stays compiled, also while a pattern compiled on
+  // demand has given its tables back; the summary itself is kept beside the
+  // start table, since every scan reads it first.
   void summarise();
   void setByteFilter(const CharSet& setStartBytes, const CharSet& setRequiredBytes);
   bool summaryHolds() const { return summarisedStart_ == startTable; }
-  const StateTable* summarisedStart_ = nullptr;  // not null only with summary_
-  std::unique_ptr<TableSummary> summary_;
+  const StateTable* summarisedStart_ = nullptr;
+  TableSummary summary_;
   CharSet filterStartBytes_;
   CharSet filterRequiredBytes_;
   mutable LiteralFactors factors_;

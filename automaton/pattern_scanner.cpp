@@ -210,7 +210,7 @@ inline const char* startNearWords(const FactorSearch& search, int nLongest, cons
 // where the attempt began and cursor the byte on which the walk stopped.
 bool PatternScanner::longestMatch() {
   matchStart = cursor;
-  const StateTable* pLooping = summaryHolds() ? summary_->loopingTable : nullptr;
+  const StateTable* pLooping = summaryHolds() ? summary_.loopingTable : nullptr;
   return walkFrom(startTable, pLooping, matchStart, &cursor);
 }
 
@@ -230,14 +230,14 @@ bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound
   if (!summaryHolds()) {
     SkipByTable skip{startTable};
     bMatched = searchFrom(startTable, nullptr, eos, skip, &pAttempt, &pEnd);
-  } else if (summary_->bEveryByteStarts) {
+  } else if (summary_.bEveryByteStarts) {
     SkipNothing skip;
-    bMatched = searchFrom(startTable, summary_->loopingTable, eos, skip, &pAttempt, &pEnd);
-  } else if (summary_->bChain && eos == '\0') {
+    bMatched = searchFrom(startTable, summary_.loopingTable, eos, skip, &pAttempt, &pEnd);
+  } else if (summary_.bChain && eos == '\0') {
     // With another end byte, an attempt that died on that byte earlier than
     // the failed one would have ended the search there.
-    bMatched = searchByStartBytes(&pAttempt, &pEnd, RestartPastChainFailure{summary_.get()});
-  } else if (eos == '\0' && summary_->nLongestFailingWalk >= 0 && summary_->nSkipByte < 0 &&
+    bMatched = searchByStartBytes(&pAttempt, &pEnd, RestartPastChainFailure{&summary_});
+  } else if (eos == '\0' && summary_.nLongestFailingWalk >= 0 && summary_.nSkipByte < 0 &&
              (factorSearch_ == nullptr || factorSearch_->usable())) {
     // The words are worked out when an attempt first fails: a pattern whose
     // searches all end at their first attempt never needs them. A single
@@ -246,7 +246,7 @@ bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound
     auto restart = [this](const char* pFailed, const char*) {
       const FactorSearch& search = wordSearch();
       const char* pNext = pFailed + 1;
-      return search.usable() ? startNearWords(search, summary_->nLongestFailingWalk, pNext) : pNext;
+      return search.usable() ? startNearWords(search, summary_.nLongestFailingWalk, pNext) : pNext;
     };
     bMatched = searchByStartBytes(&pAttempt, &pEnd, restart);
   } else {
@@ -263,17 +263,17 @@ bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound
 template <typename Restart>
 bool PatternScanner::searchByStartBytes(const char** ppAttempt, const char** ppEnd,
                                         Restart restart) const {
-  const TableSummary* pPairs = summary_->bPairsRule ? summary_.get() : nullptr;
-  if (summary_->nSkipByte >= 0) {
-    SkipToByte skip{static_cast<char>(summary_->nSkipByte), pPairs};
-    return searchFrom(startTable, summary_->loopingTable, eos, skip, ppAttempt, ppEnd, restart);
+  const TableSummary* pPairs = summary_.bPairsRule ? &summary_ : nullptr;
+  if (summary_.nSkipByte >= 0) {
+    SkipToByte skip{static_cast<char>(summary_.nSkipByte), pPairs};
+    return searchFrom(startTable, summary_.loopingTable, eos, skip, ppAttempt, ppEnd, restart);
   }
   if (pPairs != nullptr) {
-    ByteHits<KeepViablePairs> skip(summary_->startFinder, *ppAttempt, KeepViablePairs{pPairs});
-    return searchFrom(startTable, summary_->loopingTable, eos, skip, ppAttempt, ppEnd, restart);
+    ByteHits<KeepViablePairs> skip(summary_.startFinder, *ppAttempt, KeepViablePairs{pPairs});
+    return searchFrom(startTable, summary_.loopingTable, eos, skip, ppAttempt, ppEnd, restart);
   }
-  ByteHits<> skip(summary_->startFinder, *ppAttempt);
-  return searchFrom(startTable, summary_->loopingTable, eos, skip, ppAttempt, ppEnd, restart);
+  ByteHits<> skip(summary_.startFinder, *ppAttempt);
+  return searchFrom(startTable, summary_.loopingTable, eos, skip, ppAttempt, ppEnd, restart);
 }
 
 bool PatternScanner::finishScan(bool bMatched, const char** pCur, int* nMatchLen,
@@ -287,8 +287,8 @@ bool PatternScanner::finishScan(bool bMatched, const char** pCur, int* nMatchLen
 // Should collecting the tables run out of memory, the summary stays off.
 void PatternScanner::summarise() {
   summarisedStart_ = nullptr;
-  summary_.reset(new TableSummary(summariseTables(startTable)));
-  setByteFilter(summary_->startBytes, summary_->requiredBytes);
+  summary_ = summariseTables(startTable);
+  setByteFilter(summary_.startBytes, summary_.requiredBytes);
   summarisedStart_ = startTable;
 }
 

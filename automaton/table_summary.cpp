@@ -206,10 +206,10 @@ bool chainOf(const std::vector<const StateTable*>& vecTables,
 
 void TableSummary::setChain(const std::vector<CharSet>& vecSets) {
   bChain = true;
-  for (uint16_t& nStep : chainStepOf) nStep = kNotInChain;
+  for (uint8_t& nStep : chainStepOf) nStep = kNotInChain;
   for (size_t j = vecSets.size(); j >= 2; --j) {
     vecSets[j - 1].forEachMember([this, j](unsigned nByte) {
-      chainStepOf[nByte] = static_cast<uint16_t>(j);
+      chainStepOf[nByte] = static_cast<uint8_t>(j < kNotInChain ? j : kNotInChain);
     });
   }
 }

@@ -83,9 +83,11 @@ struct TableSummary {
   // attempts beginning inside those k bytes will fail on c as well, without
   // matching, when chainStepOf[c] > k: they reach c after fewer steps, and
   // no step up to k takes it. bChain is false for tables of any other form.
-  static const uint16_t kNotInChain = 0xFFFF;
+  // A step past 255 is recorded as 255 (and so is "none"), which only ever
+  // understates it: the rule then holds for fewer attempts, never wrongly.
+  static const uint8_t kNotInChain = 0xFF;
   bool bChain = false;
-  uint16_t chainStepOf[256] = {};
+  uint8_t chainStepOf[256] = {};
   // Records the chain of vecSets (S1 first).
   void setChain(const std::vector<CharSet>& vecSets);
 

@@ -15,7 +15,7 @@ class CharSet {
 
   void set(unsigned nPos) { words_[nPos >> 6] |= bit(nPos); }
   void clear(unsigned nPos) { words_[nPos >> 6] &= ~bit(nPos); }
-  bool test(unsigned nPos) const { return (words_[nPos >> 6] & bit(nPos)) != 0; }
+  bool test(unsigned nPos) const { return (words_[nPos >> 6] >> (nPos & 63)) & 1; }
 
   void complement() {
     for (uint64_t& nWord : words_) nWord = ~nWord;
