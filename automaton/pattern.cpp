@@ -6,6 +6,7 @@
 // are complete; a failed compile leaves the pattern exactly as it was.
 #include "automaton/pattern.h"
 
+#include <utility>
 #include <vector>
 
 #include "automaton/set_sequence.h"
@@ -70,6 +71,11 @@ namespace {
 // that are scanned for every name.
 constexpr size_t kMaxTablesOnDemand = 8192;
 
+// Scans a chain makes over its sets before it builds its tables: enough for
+// a rule that serves a name or two, few enough that a rule scanned for every
+// name soon walks tables, with their faster skips.
+constexpr int kScansOverSets = 4;
+
 struct TableHolders {
   std::list<PatternScanner*> list;
   std::list<PatternScanner*>::iterator itHand = list.end();
@@ -93,7 +99,7 @@ PatternError PatternScanner::compileOnDemand(const std::string& text) {
     PatternError defErr = compile(text);
     if (defErr.location != 0) return defErr;
     onDemand_ = true;
-    demandSetSequence_.clear();
+    demandSets_.clear();
     demandNfaStart_ = compiler.lastParsed();
     holdTables(compiler.lastTableCount());
     return defErr;
@@ -108,7 +114,9 @@ PatternError PatternScanner::compileOnDemand(const std::string& text) {
   factorSearch_.reset();
   onDemand_ = true;
   tablesReleased_ = true;
-  demandSetSequence_ = text;
+  demandSets_ = std::move(vecSets);
+  demandSets_.shrink_to_fit();
+  nScansOverSets_ = 0;
   demandNfaStart_ = nullptr;
   return PatternError();
 }
@@ -118,9 +126,8 @@ void PatternScanner::releaseTables() {
   literalFactors();  // they cannot be worked out without the tables
   leaveBudget();
   if (demandNfaStart_ == nullptr) {
-    std::vector<CharSet> vecSets;
-    readSetSequence(demandSetSequence_, vecSets);
-    destroySetSequenceTables(startTable, vecSets);
+    destroySetSequenceTables(startTable, demandSets_);
+    nScansOverSets_ = 0;
   } else {
     destroyTables(startTable);
   }
@@ -129,21 +136,28 @@ void PatternScanner::releaseTables() {
   tablesReleased_ = true;
 }
 
-// The tables come back together with their summary; a chain's summary is
-// worked out from its sets, which is cheaper than from its tables.
-void PatternScanner::buildTablesOnDemand() {
+// A chain's first scans read its sets (a rule of a mapping script is often
+// scanned once in the whole run, and its tables would cost far more than
+// that scan); the tables come when it is scanned more often, or again after
+// they were released. They come back together with their summary; a
+// chain's summary is worked out from its sets, which is cheaper than from
+// its tables.
+bool PatternScanner::buildTablesOnDemand() {
   if (demandNfaStart_ != nullptr) {
     installTables(compiler.rebuild(demandNfaStart_));
     holdTables(compiler.lastTableCount());
-    return;
+    return true;
   }
-  std::vector<CharSet> vecSets;
-  readSetSequence(demandSetSequence_, vecSets);
-  startTable = buildSetSequenceTables(vecSets);
+  if (nScansOverSets_ < kScansOverSets) {
+    ++nScansOverSets_;
+    return false;
+  }
+  startTable = buildSetSequenceTables(demandSets_);
   tablesReleased_ = false;
-  summary_ = summariseSetSequence(vecSets);
+  summary_ = summariseSetSequence(demandSets_);
   summarisedStart_ = startTable;  // a chain has no looping table
-  holdTables(vecSets.size() + 2);
+  holdTables(demandSets_.size() + 2);
+  return true;
 }
 
 // Enters this pattern as a holder of nTables tables, just behind the hand

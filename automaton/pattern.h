@@ -26,6 +26,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "automaton/factor_search.h"
 #include "automaton/literal_factors.h"
@@ -161,22 +162,25 @@ class PatternScanner {
   void installTables(StateTable* pNewStart);
 
   // Patterns compiled on demand (see pattern.cpp). Each builds its tables
-  // from the text of its run of single-byte sets, or from the automaton its
-  // compile parsed (owned by the parser, which keeps every automaton it
-  // ever made); while it holds them it has a place in the process-wide
-  // budget of such tables, and every scan marks it as used.
-  void prepareScan() {
-    if (!onDemand_) return;
+  // from its run of single-byte sets, or from the automaton its compile
+  // parsed (owned by the parser, which keeps every automaton it ever made);
+  // while it holds them it has a place in the process-wide budget of such
+  // tables, and every scan marks it as used. A run of sets is searched over
+  // the sets themselves for its first few scans and gets tables only if it
+  // is scanned more often. Returns whether the scan may read the tables.
+  bool prepareScan() {
+    if (!onDemand_) return true;
     bScannedLately_ = true;
-    if (tablesReleased_) buildTablesOnDemand();
+    return !tablesReleased_ || buildTablesOnDemand();
   }
-  void buildTablesOnDemand();
+  bool buildTablesOnDemand();
   void holdTables(size_t nTables);
   void leaveBudget();
   bool onDemand_ = false;
   bool tablesReleased_ = false;
   bool bScannedLately_ = false;
-  std::string demandSetSequence_;
+  std::vector<CharSet> demandSets_;
+  int nScansOverSets_ = 0;
   const NfaState* demandNfaStart_ = nullptr;
   bool bInBudget_ = false;
   std::list<PatternScanner*>::iterator budgetEntry_;

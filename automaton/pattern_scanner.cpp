@@ -37,6 +37,7 @@
 
 #include "automaton/byte_finder.h"
 #include "automaton/pattern.h"
+#include "automaton/set_sequence.h"
 #include "automaton/state_table.h"
 
 void PatternScanner::setText(const char* p) {
@@ -215,19 +216,25 @@ bool PatternScanner::longestMatch() {
 }
 
 bool PatternScanner::matchAt(const char** pCur, int* nMatchLen, bool* bEosFound) {
-  prepareScan();
-  setText(*pCur);
-  bool bMatched = longestMatch();
+  bool bMatched = false;
+  if (prepareScan()) {
+    setText(*pCur);
+    bMatched = longestMatch();
+  } else {
+    matchStart = *pCur;
+    bMatched = matchSetSequence(demandSets_, matchStart, &cursor);
+  }
   return finishScan(bMatched, pCur, nMatchLen, bEosFound);
 }
 
 // The search runs in locals and sets matchStart and cursor once, at the end.
 bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound) {
-  prepareScan();
   const char* pAttempt = *pCur;
   const char* pEnd = *pCur;
   bool bMatched = false;
-  if (!summaryHolds()) {
+  if (!prepareScan()) {
+    bMatched = findInSetSequence(demandSets_, eos, &pAttempt, &pEnd);
+  } else if (!summaryHolds()) {
     SkipByTable skip{startTable};
     bMatched = searchFrom(startTable, nullptr, eos, skip, &pAttempt, &pEnd);
   } else if (summary_.bEveryByteStarts) {

@@ -95,6 +95,40 @@ void destroySetSequenceTables(StateTable* pStart, const std::vector<CharSet>& ve
   delete pTable;
 }
 
+// The sets an attempt at pText passes. No set holds the byte 0, and an
+// empty set stops every walk, as the table before it leads nowhere.
+static size_t setsPassed(const std::vector<CharSet>& vecSets, const char* pText) {
+  const unsigned char* pByte = reinterpret_cast<const unsigned char*>(pText);
+  size_t nPassed = 0;
+  while (nPassed < vecSets.size() && vecSets[nPassed].test(pByte[nPassed])) ++nPassed;
+  return nPassed;
+}
+
+bool matchSetSequence(const std::vector<CharSet>& vecSets, const char* pAttempt,
+                      const char** ppEnd) {
+  size_t nPassed = setsPassed(vecSets, pAttempt);
+  *ppEnd = pAttempt + nPassed;
+  return nPassed == vecSets.size();
+}
+
+// The search the scanner makes without a summary: pass over the bytes whose
+// start entry is deadTable (those not in the first set, other than 0), make
+// an attempt, and after a failed one go on one byte after its start, unless
+// it stopped on the end.
+bool findInSetSequence(const std::vector<CharSet>& vecSets, char eos, const char** ppAttempt,
+                       const char** ppEnd) {
+  const CharSet& setFirst = vecSets.front();
+  const char* pAttempt = *ppAttempt;
+  for (;; ++pAttempt) {
+    while (*pAttempt != '\0' && !setFirst.test(static_cast<unsigned char>(*pAttempt))) ++pAttempt;
+    bool bMatched = matchSetSequence(vecSets, pAttempt, ppEnd);
+    if (bMatched || **ppEnd == eos || **ppEnd == '\0') {
+      *ppAttempt = pAttempt;
+      return bMatched;
+    }
+  }
+}
+
 // Only one byte set leads on from each table, so a walk that matches passes
 // every set once: the bytes of the sets that hold a single byte are needed.
 // A chain cut by an empty set matches nothing, and so "needs" every byte.

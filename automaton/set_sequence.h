@@ -10,6 +10,14 @@
 // the whole cost of reading it. So a pattern that the lexer reads as nothing
 // but set tokens is recognised here and its tables are laid out directly,
 // the same tables table for table, entry for entry.
+//
+// A rule of a mapping script is typically scanned once in the whole run, for
+// the one name it was written for, and 2 KiB tables per byte of its word are
+// a poor trade for one short scan. Such a chain can also be searched over
+// its sets directly, with the answers the tables give: every table but the
+// last leads on only through its set, so an attempt passes the sets one byte
+// each until a byte is not in its set, and matches exactly when it passes
+// them all.
 #ifndef MORVANE_AUTOMATON_SET_SEQUENCE_H_
 #define MORVANE_AUTOMATON_SET_SEQUENCE_H_
 
@@ -34,6 +42,17 @@ StateTable* buildSetSequenceTables(const std::vector<CharSet>& vecSets);
 // Deletes the tables that buildSetSequenceTables made from vecSets, along
 // the chain: what destroyTables does, without reading every entry.
 void destroySetSequenceTables(StateTable* pStart, const std::vector<CharSet>& vecSets);
+
+// The searches findNext and matchAt make over the tables, made over the
+// sets instead, for texts that end at a byte 0. Outputs as the scanner keeps
+// them: on success [*ppAttempt, *ppEnd) is the match; on failure
+// *ppAttempt is where the last attempt began and *ppEnd the byte it stopped
+// on. findInSetSequence begins at *ppAttempt and gives up, as the tables'
+// search does, once an attempt stops on the byte 0 or on eos.
+bool findInSetSequence(const std::vector<CharSet>& vecSets, char eos, const char** ppAttempt,
+                       const char** ppEnd);
+bool matchSetSequence(const std::vector<CharSet>& vecSets, const char* pAttempt,
+                      const char** ppEnd);
 
 // What summariseTables would find in those tables, without building them.
 TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets);
