@@ -110,11 +110,12 @@ class PatternScanner {
   // textBytes was gathered from is certain to fail: the text holds no byte
   // that can begin a match, or lacks a byte that every match contains. True
   // says nothing; the text must then be scanned.
-  // Inline: the tool asks it of every rule for every name.
+  // Inline: the tool asks it of every rule for every name. Both tests are
+  // branch-free, and & spares the branch between them.
   bool mayMatch(const TextBytes& textBytes) const {
     return !(summaryHolds() || tablesReleased_) ||
-           (filterStartBytes_.intersects(textBytes.bytes()) &
-            filterRequiredBytes_.isSubsetOf(textBytes.bytes()));
+           (int{filterStartBytes_.intersects(textBytes.bytes())} &
+            int{filterRequiredBytes_.isSubsetOf(textBytes.bytes())}) != 0;
   }
 
  protected:
