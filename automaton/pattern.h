@@ -74,10 +74,11 @@ class PatternScanner {
   // afterwards, for an owner of many patterns that scans only a few of
   // them: the tables are not kept once the compile has learnt what
   // mayMatch and literalFactors need (a run of single-byte sets never
-  // builds them at all), and the first scan builds them again.
+  // builds them at all), and a scan builds them again when it needs them:
+  // the first, or for a run of sets the fifth since they were last built.
   PatternError compileOnDemand(const std::string& text);
   // Whether the tables are built now. A pattern compiled on demand holds
-  // them from its first scan until releaseTables.
+  // them from the scan that builds them until releaseTables.
   bool holdsTables() const { return !tablesReleased_; }
   // Drops the tables of a pattern compiled on demand, to be built again by
   // the next scan; any other pattern keeps its tables.
