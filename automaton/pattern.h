@@ -75,7 +75,7 @@ class PatternScanner {
   // them: the tables are not kept once the compile has learnt what
   // mayMatch and literalFactors need (a run of single-byte sets never
   // builds them at all), and a scan builds them again when it needs them:
-  // the first, or for a run of sets the fifth since they were last built.
+  // the first, or for a run of sets the fifth after the compile or release.
   PatternError compileOnDemand(const std::string& text);
   // Whether the tables are built now. A pattern compiled on demand holds
   // them from the scan that builds them until releaseTables.
