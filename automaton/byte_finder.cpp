@@ -77,6 +77,24 @@ void coverWithAtMost(Runs& runs, size_t nMax) {
   }
 }
 
+// Sets out the bytes of setBytes from 1 to 255 as at most kMaxRanges ranges
+// in the vector form (see the constructor); returns their number, and in
+// *pbExact whether they hold exactly those bytes.
+int prepareRanges(const CharSet& setBytes, uint8_t (*pBiases)[16], uint8_t (*pLimits)[16],
+                  bool* pbExact) {
+  Runs runs = runsOf(setBytes);
+  *pbExact = runs.nCount <= static_cast<size_t>(ByteFinder::kMaxRanges);
+  coverWithAtMost(runs, ByteFinder::kMaxRanges);
+  for (size_t i = 0; i < runs.nCount; ++i) {
+    // b - low + 0x80 runs from -128 up to -128 + width, as a signed byte,
+    // exactly for the bytes of the range; one signed compare then tests it.
+    const Range& range = runs.ranges[i];
+    std::memset(pBiases[i], static_cast<int>((0x80 - range.nLow) & 0xFF), 16);
+    std::memset(pLimits[i], static_cast<int>((0x81 + range.nHigh - range.nLow) & 0xFF), 16);
+  }
+  return static_cast<int>(runs.nCount);
+}
+
 }  // namespace
 
 #if MORVANE_HAVE_SSE2
@@ -93,30 +111,53 @@ MORVANE_READS_WHOLE_BLOCKS inline __m128i rangeHitsOf16(__m128i vecBytes, const 
   return vecHits;
 }
 
-// Whether the kBlock bytes from pBlock lie in one page of memory (4 KiB, the
-// smallest page of the processors this runs on).
-inline bool staysInPage(const char* pBlock) {
-  return (reinterpret_cast<uintptr_t>(pBlock) & 4095) <= 4096 - ByteFinder::kBlock;
+// Whether the kBlock bytes from pBlock, and nTail more, lie in one page of
+// memory (4 KiB, the smallest page of the processors this runs on).
+inline bool staysInPage(const char* pBlock, int nTail = 0) {
+  return (reinterpret_cast<uintptr_t>(pBlock) & 4095) <= 4096u - ByteFinder::kBlock - nTail;
+}
+
+// The followers among sixteen next bytes, the terminator among them; their
+// ranges are read from the finder, as their number is not fixed.
+MORVANE_READS_WHOLE_BLOCKS inline __m128i followerHitsOf16(int nRanges,
+                                                           const uint8_t (*pBiases)[16],
+                                                           const uint8_t (*pLimits)[16],
+                                                           __m128i vecNext) {
+  __m128i vecHits = _mm_cmpeq_epi8(vecNext, _mm_setzero_si128());
+  for (int i = 0; i < nRanges; ++i) {
+    __m128i vecBias = _mm_load_si128(reinterpret_cast<const __m128i*>(pBiases[i]));
+    __m128i vecLimit = _mm_load_si128(reinterpret_cast<const __m128i*>(pLimits[i]));
+    vecHits = _mm_or_si128(vecHits, _mm_cmplt_epi8(_mm_add_epi8(vecNext, vecBias), vecLimit));
+  }
+  return vecHits;
 }
 
 // One block as four loads of sixteen bytes, all of them whatever they hold:
 // a loop that stopped at the terminator would mispredict its exit on nearly
-// every name. Bytes of a covering range that are not in the exact set are
-// taken out one by one, up to the terminator; a block holds few.
-template <int nRanges>
+// every name. With followers, each member also needs the byte after it in
+// their ranges, read as the same sixteen bytes one further on. Bytes of a
+// covering range that are not in the exact set are taken out one by one,
+// up to the terminator; a block holds few.
+template <int nRanges, bool bFollowers>
 MORVANE_READS_WHOLE_BLOCKS uint64_t vectorBlockHits(const ByteFinder& finder, const char* pBlock) {
-  if (!staysInPage(pBlock)) return ByteFinder::hitsByBytes(finder, pBlock);
+  if (!staysInPage(pBlock, bFollowers ? 1 : 0)) return ByteFinder::hitsByBytes(finder, pBlock);
   __m128i vecBiases[nRanges + 1], vecLimits[nRanges + 1];
   for (int i = 0; i < nRanges; ++i) {
     vecBiases[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(finder.biases_[i]));
     vecLimits[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(finder.limits_[i]));
   }
-  const __m128i* pVectors = reinterpret_cast<const __m128i*>(pBlock);
   uint64_t nHits = 0;
   for (int i = 0; i < 4; ++i) {
-    __m128i vecBytes = _mm_loadu_si128(pVectors + i);
-    __m128i vecHits = _mm_or_si128(_mm_cmpeq_epi8(vecBytes, _mm_setzero_si128()),
-                                   rangeHitsOf16<nRanges>(vecBytes, vecBiases, vecLimits));
+    const char* pChunk = pBlock + 16 * i;
+    __m128i vecBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pChunk));
+    __m128i vecMembers = rangeHitsOf16<nRanges>(vecBytes, vecBiases, vecLimits);
+    if (bFollowers) {
+      __m128i vecNext = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pChunk + 1));
+      __m128i vecFollowers = followerHitsOf16(finder.nFollowerRanges_, finder.followerBiases_,
+                                              finder.followerLimits_, vecNext);
+      vecMembers = _mm_and_si128(vecMembers, vecFollowers);
+    }
+    __m128i vecHits = _mm_or_si128(_mm_cmpeq_epi8(vecBytes, _mm_setzero_si128()), vecMembers);
     nHits |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(vecHits))} << (16 * i);
   }
   if (finder.bExact_) return nHits;
@@ -130,15 +171,11 @@ MORVANE_READS_WHOLE_BLOCKS uint64_t vectorBlockHits(const ByteFinder& finder, co
   return nExact;
 }
 
-inline bool staysInPageWithTail(const char* pBlock) {
-  return (reinterpret_cast<uintptr_t>(pBlock) & 4095) <= 4096 - ByteFinder::kBlock - 16;
-}
-
 // The three loads of a position overlap: position i's next byte is position
 // i + 1's own. The word compares are exact; only the bytes between the
 // second and the last offset go untested.
 MORVANE_READS_WHOLE_BLOCKS uint64_t vectorBlockCandidates(const WordFilter& filter, const char* pBlock) {
-  if (!staysInPageWithTail(pBlock)) return WordFilter::candidatesByBytes(filter, pBlock);
+  if (!staysInPage(pBlock, 16)) return WordFilter::candidatesByBytes(filter, pBlock);
   const __m128i vecFold = _mm_set1_epi8(filter.bFolded_ ? 0x20 : 0);
   uint64_t nCandidates = 0;
   for (int i = 0; i < 4; ++i) {
@@ -205,22 +242,32 @@ ByteFinder::ByteFinder() : pfnBlockHits_(hitsByBytes) { set_.set(0); }
 
 ByteFinder::ByteFinder(const CharSet& setBytes) : set_(setBytes) {
   set_.set(0);
-  Runs runs = runsOf(set_);
-  bExact_ = runs.nCount <= static_cast<size_t>(kMaxRanges);
-  coverWithAtMost(runs, kMaxRanges);
-  nRanges_ = static_cast<int>(runs.nCount);
-  for (int i = 0; i < nRanges_; ++i) {
-    // b - low + 0x80 runs from -128 up to -128 + width, as a signed byte,
-    // exactly for the bytes of the range; one signed compare then tests it.
-    const Range& range = runs.ranges[i];
-    std::memset(biases_[i], static_cast<int>((0x80 - range.nLow) & 0xFF), 16);
-    std::memset(limits_[i], static_cast<int>((0x81 + range.nHigh - range.nLow) & 0xFF), 16);
+  nRanges_ = prepareRanges(set_, biases_, limits_, &bExact_);
+  chooseBlockTest();
+}
+
+// Followers of no byte but 0 take one range that holds no byte (nothing is
+// below the limit -128), so that the follower test still runs.
+ByteFinder::ByteFinder(const CharSet& setBytes, const CharSet& setFollowers) : set_(setBytes) {
+  set_.set(0);
+  nRanges_ = prepareRanges(set_, biases_, limits_, &bExact_);
+  nFollowerRanges_ =
+      prepareRanges(setFollowers, followerBiases_, followerLimits_, &bFollowersExact_);
+  if (nFollowerRanges_ == 0) {
+    nFollowerRanges_ = 1;
+    std::memset(followerLimits_[0], 0x80, 16);
   }
+  chooseBlockTest();
+}
+
+void ByteFinder::chooseBlockTest() {
 #if MORVANE_HAVE_SSE2
-  static const HitsFunction kByRanges[kMaxRanges + 1] = {
-      vectorBlockHits<0>, vectorBlockHits<1>, vectorBlockHits<2>, vectorBlockHits<3>,
-      vectorBlockHits<4>};
-  pfnBlockHits_ = g_bVectorSearch ? kByRanges[nRanges_] : hitsByBytes;
+  static const HitsFunction kByRanges[2][kMaxRanges + 1] = {
+      {vectorBlockHits<0, false>, vectorBlockHits<1, false>, vectorBlockHits<2, false>,
+       vectorBlockHits<3, false>, vectorBlockHits<4, false>},
+      {vectorBlockHits<0, true>, vectorBlockHits<1, true>, vectorBlockHits<2, true>,
+       vectorBlockHits<3, true>, vectorBlockHits<4, true>}};
+  pfnBlockHits_ = g_bVectorSearch ? kByRanges[nFollowerRanges_ > 0][nRanges_] : hitsByBytes;
 #else
   pfnBlockHits_ = hitsByBytes;
 #endif

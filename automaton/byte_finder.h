@@ -15,6 +15,13 @@
 // is covered by fewer, wider ones, and every byte the wide ranges find is
 // then checked against the exact set, so the answer is always exact.
 //
+// A finder may also be given the bytes that can follow a member: a member
+// whose next byte is none of them (nor the terminator) is then not a hit.
+// The next bytes are tested sixteen at a time as well, as ranges that may
+// cover more than the set, and only where the block can be read whole, so
+// the follower test lets through at least every member with a follower;
+// the callers treat it as a filter that saves work, never as a verdict.
+//
 // The terminator 0 always belongs to the set: a search never runs past the
 // end of its text. The vector path reads whole blocks, which may hold bytes
 // after the terminator; a block that would reach into the next page of
@@ -46,8 +53,13 @@ class ByteFinder {
   // Finds nothing but the terminator until prepared.
   ByteFinder();
   explicit ByteFinder(const CharSet& setBytes);
+  // Members whose next byte is in setFollowers or is 0.
+  ByteFinder(const CharSet& setBytes, const CharSet& setFollowers);
 
   bool holds(unsigned char nByte) const { return set_.test(nByte); }
+  // Whether the block test drops exactly the members without a follower
+  // (up to the bytes it tests one by one).
+  bool followersExact() const { return bFollowersExact_; }
 
   // The members of the set among the kBlock bytes from pBlock: bit i for
   // the byte at pBlock + i. The first terminator is always among them; the
@@ -58,10 +70,14 @@ class ByteFinder {
  private:
   using HitsFunction = uint64_t (*)(const ByteFinder&, const char*);
   static uint64_t hitsByBytes(const ByteFinder& finder, const char* pBlock);
+  void chooseBlockTest();
 
   CharSet set_;  // the exact set, 0 included
   int nRanges_ = 0;
   bool bExact_ = true;  // the ranges hold exactly the set
+  // The followers' ranges, when there are followers (nFollowerRanges_ > 0).
+  int nFollowerRanges_ = 0;
+  bool bFollowersExact_ = false;
   // The vector test for this number of ranges, or the byte loop when the
   // vector path was off as the finder was made.
   HitsFunction pfnBlockHits_;
@@ -69,8 +85,10 @@ class ByteFinder {
   // the form a block compare takes them in (see byte_finder.cpp).
   alignas(16) uint8_t biases_[kMaxRanges][16] = {};
   alignas(16) uint8_t limits_[kMaxRanges][16] = {};
+  alignas(16) uint8_t followerBiases_[kMaxRanges][16] = {};
+  alignas(16) uint8_t followerLimits_[kMaxRanges][16] = {};
 
-  template <int nRanges>
+  template <int nRanges, bool bFollowers>
   friend uint64_t vectorBlockHits(const ByteFinder& finder, const char* pBlock);
 };
 

@@ -23,7 +23,10 @@
 //   start bytes is found a block of 64 bytes at a time (byte_finder.h).
 // - A start byte whose next byte leads the attempt into deadTable is passed
 //   over like a byte that cannot begin a match: that attempt would fail on
-//   its second byte, before the end of the text.
+//   its second byte, before the end of the text. Where all start bytes have
+//   the same next bytes (the two cases of a chain's first letter), the block
+//   search tests the next bytes too; otherwise its hits are sifted one by
+//   one.
 // - When every match begins with one of a few literal words, a failed
 //   attempt sends the search on to where the next word stands, or to where
 //   an attempt could still read to the end of the text, whichever comes
@@ -275,7 +278,7 @@ bool PatternScanner::searchByStartBytes(const char** ppAttempt, const char** ppE
     SkipToByte skip{static_cast<char>(summary_.nSkipByte), pPairs};
     return searchFrom(startTable, summary_.loopingTable, eos, skip, ppAttempt, ppEnd, restart);
   }
-  if (pPairs != nullptr) {
+  if (pPairs != nullptr && !summary_.bPairsInFinder) {
     ByteHits<KeepViablePairs> skip(summary_.startFinder, *ppAttempt, KeepViablePairs{pPairs});
     return searchFrom(startTable, summary_.loopingTable, eos, skip, ppAttempt, ppEnd, restart);
   }

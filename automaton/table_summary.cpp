@@ -240,6 +240,26 @@ void TableSummary::prepareSkip(bool bStartAccepts) {
   }
 }
 
+void TableSummary::prepareFollowerSkip() {
+  if (!bPairsRule || nSkipByte >= 0 || bEveryByteStarts) return;
+  CharSet setStarts = startBytes;
+  setStarts.clear(0);
+  uint8_t nFirstRow = pairRowOf[setStarts.lowestMember()];
+  bool bOneRow = true;
+  CharSet setFollowers;
+  setStarts.forEachMember([&](unsigned nFirst) {
+    bOneRow = bOneRow && pairRowOf[nFirst] == nFirstRow;
+    setFollowers.uniteWith(pairRows[pairRowOf[nFirst]]);
+  });
+  // Where the start bytes have followers of their own, as the first
+  // letters of a list of words do, the pairs are tested one hit at a time
+  // anyway, and the block test of their union was measured to cost more
+  // than it saved.
+  if (!bOneRow || setFollowers == everyByte()) return;
+  startFinder = ByteFinder(startBytes, setFollowers);
+  bPairsInFinder = startFinder.followersExact();
+}
+
 TableSummary summariseTables(const StateTable* pStart) {
   TableSummary summary;
   for (unsigned nByte = 1; nByte < 256; ++nByte) {
@@ -247,6 +267,7 @@ TableSummary summariseTables(const StateTable* pStart) {
   }
   summary.prepareSkip(pStart->accepting);
   if (!pStart->accepting) recordFollowers(pStart, summary);
+  summary.prepareFollowerSkip();
   if (pStart->stop) return summary;
 
   std::vector<const StateTable*> vecTables = postOrder(pStart);

@@ -68,6 +68,14 @@ struct TableSummary {
   bool pairViable(unsigned char nFirst, unsigned char nSecond) const {
     return pairRows[pairRowOf[nFirst]].test(nSecond);
   }
+  // Once the followers are recorded: where the pairs rule, several bytes
+  // begin a match and all of them have the same followers (a chain's first
+  // set, such as the two cases of a letter), startFinder tests each start
+  // byte's next byte too. When it tests them exactly, that is the whole
+  // pair rule, and bPairsInFinder says that no hit needs its pair tested
+  // again.
+  void prepareFollowerSkip();
+  bool bPairsInFinder = false;
 
   // The most bytes an attempt can read without matching and without
   // failing: a walk that enters neither a stop table nor an accepting one.

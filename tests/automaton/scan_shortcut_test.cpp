@@ -59,11 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReplacedTablesCase{"\xE9", {"b", "c"}, "a\xE9" "c", true, 1, 3}));
 
 // Compiled patterns over texts at the edges of the searches' own paths:
-// blocks of 64 bytes, a word at the end of a text or cut off by it, the
-// jump towards the end of a text that holds no word (which must still stop
-// at the attempt that reads to the end), bytes above 127 in the start
-// ranges, texts shorter than one test of sixteen bytes, and the restart of
-// a chain of sets past the byte a failed attempt died on.
+// blocks of 64 bytes, the follower of a start byte tested with its block, a
+// word at the end of a text or cut off by it, the jump towards the end of a
+// text that holds no word (which must still stop at the attempt that reads
+// to the end), bytes above 127 in the start ranges, texts shorter than one
+// test of sixteen bytes, and the restart of a chain of sets past the byte a
+// failed attempt died on.
 struct SearchEdgeCase {
   const char* strName;
   const char* strPattern;
@@ -99,6 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
         SearchEdgeCase{"WordEndsTheText", "holiday", k70 + "holiday", true, 7, 77},
         SearchEdgeCase{"WordCutByTheEnd", "holiday", k70 + "holida", false, 6, 76},
         SearchEdgeCase{"WordAcrossBlocks", "(SUMMER)\\i", std::string(60, 's') + "SuMmEr", true, 6, 66},
+        // The block test of a start byte's follower: the follower in the
+        // next block, and the terminator as the follower.
+        SearchEdgeCase{"FollowerInNextBlock", "(SU)\\i", std::string(63, 'x') + "sU", true, 2, 65},
+        SearchEdgeCase{"TerminatorFollows", "(SU)\\i", std::string(63, 'x') + "S", false, 1, 64},
         // The attempt at 0 fails on z; no word follows, and the search
         // goes on near the end, where the attempt at 6 reads to the end.
         SearchEdgeCase{"JumpStopsAtLastAttempt", "abcd|bcd", "abzzzzab", false, 2, 8},
