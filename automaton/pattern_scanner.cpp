@@ -298,6 +298,7 @@ bool PatternScanner::finishScan(bool bMatched, const char** pCur, int* nMatchLen
 void PatternScanner::summarise() {
   summarisedStart_ = nullptr;
   summary_ = summariseTables(startTable);
+  if (eos != '\0') summary_.dropPairs();
   setByteFilter(summary_.startBytes, summary_.requiredBytes);
   summarisedStart_ = startTable;
 }

@@ -260,6 +260,13 @@ void TableSummary::prepareFollowerSkip() {
   bPairsInFinder = startFinder.followersExact();
 }
 
+void TableSummary::dropPairs() {
+  if (!bPairsRule) return;
+  bPairsRule = false;
+  bPairsInFinder = false;
+  if (nSkipByte < 0 && !bEveryByteStarts) startFinder = ByteFinder(startBytes);
+}
+
 TableSummary summariseTables(const StateTable* pStart) {
   TableSummary summary;
   for (unsigned nByte = 1; nByte < 256; ++nByte) {

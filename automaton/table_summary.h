@@ -76,6 +76,10 @@ struct TableSummary {
   // again.
   void prepareFollowerSkip();
   bool bPairsInFinder = false;
+  // Gives the pair rule up, for a search that also gives up on an end byte
+  // other than 0: an attempt that fails on its second byte ends the search
+  // when that byte is the end byte, so it cannot be passed over.
+  void dropPairs();
 
   // The most bytes an attempt can read without matching and without
   // failing: a walk that enters neither a stop table nor an accepting one.

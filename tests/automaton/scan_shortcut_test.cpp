@@ -118,6 +118,33 @@ INSTANTIATE_TEST_SUITE_P(
         SearchEdgeCase{"ChainPassesFailure", "[0-9][0-9][0-9]x", "12y789x", true, 4, 7},
         SearchEdgeCase{"ChainKeepsOverlap", "aab", "aaab", true, 3, 4}));
 
+// With an end byte other than 0 a search gives up where an attempt stops on
+// that byte, so no shortcut may pass over such an attempt, and a pattern
+// compiled on demand answers as one compiled in full: here the attempt at
+// the second a fails on the end byte b.
+TEST(OtherEndByte, AnAttemptThatStopsOnItEndsTheSearch) {
+  struct {
+    const char* strPattern;
+    const char* strText;
+  } const kCases[] = {{"a;.", "cacab"}, {"(AX)\\i", "cacab"}};
+  for (const auto& testCase : kCases) {
+    for (bool bOnDemand : {false, true}) {
+      Pattern pattern('b');
+      PatternError error = bOnDemand ? pattern.compileOnDemand(testCase.strPattern)
+                                     : pattern.compile(testCase.strPattern);
+      ASSERT_EQ(error.location, 0);
+      const char* pCur = testCase.strText;
+      int nMatchLen = -1;
+      bool bEosFound = false;
+      std::string strWhat = std::string(testCase.strPattern) + (bOnDemand ? " on demand" : "");
+      EXPECT_FALSE(pattern.findNext(&pCur, &nMatchLen, &bEosFound)) << strWhat;
+      EXPECT_EQ(pCur - testCase.strText, 4) << strWhat;
+      EXPECT_EQ(nMatchLen, 1) << strWhat;
+      EXPECT_TRUE(bEosFound) << strWhat;
+    }
+  }
+}
+
 struct MayMatchCase {
   const char* strPattern;  // null: never compiled
   std::string strText;
