@@ -154,8 +154,7 @@ bool PatternScanner::buildTablesOnDemand() {
   }
   startTable = buildSetSequenceTables(demandSets_);
   tablesReleased_ = false;
-  summary_ = summariseSetSequence(demandSets_);
-  if (eos != '\0') summary_.dropPairs();
+  summary_ = summariseSetSequence(demandSets_, eos);
   summarisedStart_ = startTable;  // a chain has no looping table
   holdTables(demandSets_.size() + 2);
   return true;

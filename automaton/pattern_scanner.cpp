@@ -297,8 +297,7 @@ bool PatternScanner::finishScan(bool bMatched, const char** pCur, int* nMatchLen
 // Should collecting the tables run out of memory, the summary stays off.
 void PatternScanner::summarise() {
   summarisedStart_ = nullptr;
-  summary_ = summariseTables(startTable);
-  if (eos != '\0') summary_.dropPairs();
+  summary_ = summariseTables(startTable, eos);
   setByteFilter(summary_.startBytes, summary_.requiredBytes);
   summarisedStart_ = startTable;
 }

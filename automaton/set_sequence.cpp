@@ -141,12 +141,12 @@ CharSet requiredBytesOfSetSequence(const std::vector<CharSet>& vecSets) {
   return setRequired;
 }
 
-TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets) {
+TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets, char eos) {
   TableSummary summary;
   summary.startBytes = vecSets.front();  // byte 0 was taken out of every set
   summary.prepareSkip(false);
-  if (vecSets.size() > 1) recordChainFollowers(vecSets, summary);
-  summary.prepareFollowerSkip();
+  if (vecSets.size() > 1 && eos == '\0') recordChainFollowers(vecSets, summary);
+  summary.prepareStartFinder();
   // The tables after the start and before the accepting one (or the dead
   // end) are the ones a walk can consume bytes in without matching.
   summary.nLongestFailingWalk = static_cast<int>(std::min(liveLength(vecSets), vecSets.size() - 1));

@@ -55,7 +55,7 @@ bool matchSetSequence(const std::vector<CharSet>& vecSets, const char* pAttempt,
                       const char** ppEnd);
 
 // What summariseTables would find in those tables, without building them.
-TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets);
+TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets, char eos);
 
 // Its requiredBytes alone, for a pattern that keeps only its byte filter
 // until its tables are built (startBytes is the first set).

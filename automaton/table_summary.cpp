@@ -233,48 +233,46 @@ void TableSummary::prepareSkip(bool bStartAccepts) {
   setStarts.clear(0);
   int nStarts = setStarts.count();
   nSkipByte = nStarts == 0 ? 0 : nStarts == 1 ? static_cast<int>(setStarts.lowestMember()) : -1;
-  if (bStartAccepts) {
-    startBytes = everyByte();
-  } else if (nSkipByte < 0) {
-    startFinder = ByteFinder(startBytes);  // a single start byte is found by strchr
-  }
+  if (bStartAccepts) startBytes = everyByte();
 }
 
-void TableSummary::prepareFollowerSkip() {
-  if (!bPairsRule || nSkipByte >= 0 || bEveryByteStarts) return;
-  CharSet setStarts = startBytes;
+// The followers that all start bytes share, where the pairs rule; every
+// byte otherwise. Where the start bytes have followers of their own, as the
+// first letters of a list of words do, the pairs are tested one hit at a
+// time anyway, and a block test of their union was measured to cost more
+// than it saved.
+static CharSet sharedFollowers(const TableSummary& summary) {
+  if (!summary.bPairsRule) return everyByte();
+  CharSet setStarts = summary.startBytes;
   setStarts.clear(0);
-  uint8_t nFirstRow = pairRowOf[setStarts.lowestMember()];
+  uint8_t nRow = summary.pairRowOf[setStarts.lowestMember()];
   bool bOneRow = true;
-  CharSet setFollowers;
-  setStarts.forEachMember([&](unsigned nFirst) {
-    bOneRow = bOneRow && pairRowOf[nFirst] == nFirstRow;
-    setFollowers.uniteWith(pairRows[pairRowOf[nFirst]]);
-  });
-  // Where the start bytes have followers of their own, as the first
-  // letters of a list of words do, the pairs are tested one hit at a time
-  // anyway, and the block test of their union was measured to cost more
-  // than it saved.
-  if (!bOneRow || setFollowers == everyByte()) return;
+  setStarts.forEachMember(
+      [&](unsigned nFirst) { bOneRow = bOneRow && summary.pairRowOf[nFirst] == nRow; });
+  return bOneRow ? summary.pairRows[nRow] : everyByte();
+}
+
+// A single start byte is found by strchr, and when every byte can begin a
+// match nothing is skipped: neither needs the finder.
+void TableSummary::prepareStartFinder() {
+  if (nSkipByte >= 0 || bEveryByteStarts) return;
+  CharSet setFollowers = sharedFollowers(*this);
+  if (setFollowers == everyByte()) {
+    startFinder = ByteFinder(startBytes);
+    return;
+  }
   startFinder = ByteFinder(startBytes, setFollowers);
   bPairsInFinder = startFinder.followersExact();
 }
 
-void TableSummary::dropPairs() {
-  if (!bPairsRule) return;
-  bPairsRule = false;
-  bPairsInFinder = false;
-  if (nSkipByte < 0 && !bEveryByteStarts) startFinder = ByteFinder(startBytes);
-}
-
-TableSummary summariseTables(const StateTable* pStart) {
+TableSummary summariseTables(const StateTable* pStart, char eos) {
   TableSummary summary;
   for (unsigned nByte = 1; nByte < 256; ++nByte) {
     if (pStart->entries[nByte] != deadTable) summary.startBytes.set(nByte);
   }
   summary.prepareSkip(pStart->accepting);
-  if (!pStart->accepting) recordFollowers(pStart, summary);
-  summary.prepareFollowerSkip();
+  if (!pStart->accepting && eos == '\0') recordFollowers(pStart, summary);
+  summary.prepareStartFinder();
   if (pStart->stop) return summary;
 
   std::vector<const StateTable*> vecTables = postOrder(pStart);

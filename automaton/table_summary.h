@@ -44,7 +44,7 @@ struct TableSummary {
   // can; -1 when several can.
   int nSkipByte = -1;
 
-  // Prepares startFinder from startBytes (the bytes other than 0 whose
+  // Works out nSkipByte from startBytes (the bytes other than 0 whose
   // start entry is not deadTable); with an accepting start table every byte
   // can begin a match, and startBytes then holds them all.
   void prepareSkip(bool bStartAccepts);
@@ -68,18 +68,14 @@ struct TableSummary {
   bool pairViable(unsigned char nFirst, unsigned char nSecond) const {
     return pairRows[pairRowOf[nFirst]].test(nSecond);
   }
-  // Once the followers are recorded: where the pairs rule, several bytes
-  // begin a match and all of them have the same followers (a chain's first
-  // set, such as the two cases of a letter), startFinder tests each start
-  // byte's next byte too. When it tests them exactly, that is the whole
-  // pair rule, and bPairsInFinder says that no hit needs its pair tested
-  // again.
-  void prepareFollowerSkip();
+  // Once the followers are recorded, prepares startFinder where several
+  // bytes can begin a match. Where the pairs rule and all start bytes have
+  // the same followers (a chain's first set, such as the two cases of a
+  // letter), it tests each start byte's next byte too; when it tests them
+  // exactly, that is the whole pair rule, and bPairsInFinder says that no
+  // hit needs its pair tested again.
+  void prepareStartFinder();
   bool bPairsInFinder = false;
-  // Gives the pair rule up, for a search that also gives up on an end byte
-  // other than 0: an attempt that fails on its second byte ends the search
-  // when that byte is the end byte, so it cannot be passed over.
-  void dropPairs();
 
   // The most bytes an attempt can read without matching and without
   // failing: a walk that enters neither a stop table nor an accepting one.
@@ -109,7 +105,10 @@ struct TableSummary {
 
 };
 
-// Summarises the graph reachable from pStart (built by TableBuilder).
-TableSummary summariseTables(const StateTable* pStart);
+// Summarises the graph reachable from pStart (built by TableBuilder) for a
+// scanner whose texts end with eos. The pairs are recorded only for the end
+// byte 0: with another, an attempt that fails on its second byte ends the
+// search when that byte is eos, so it cannot be passed over.
+TableSummary summariseTables(const StateTable* pStart, char eos);
 
 #endif  // MORVANE_AUTOMATON_TABLE_SUMMARY_H_
