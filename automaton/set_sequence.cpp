@@ -86,7 +86,8 @@ static void recordChainFollowers(const std::vector<CharSet>& vecSets, TableSumma
 
 void destroySetSequenceTables(StateTable* pStart, const std::vector<CharSet>& vecSets) {
   StateTable* pTable = pStart;
-  for (size_t i = 0; i < liveLength(vecSets); ++i) {
+  size_t nLive = liveLength(vecSets);
+  for (size_t i = 0; i < nLive; ++i) {
     StateTable* pNext = pTable->entries[vecSets[i].lowestMember()];
     delete pTable;
     pTable = pNext;

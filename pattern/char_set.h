@@ -32,7 +32,7 @@ class CharSet {
     for (int i = 0; i < 4; ++i) words_[i] |= other.words_[i];
   }
   // Both tests look at all four words without a branch: the tool asks them
-  // of every rule for every name (TableSummary::admits).
+  // of every rule for every name (PatternScanner::mayMatch).
   bool intersects(const CharSet& other) const {
     uint64_t nCommon = 0;
     for (int i = 0; i < 4; ++i) nCommon |= words_[i] & other.words_[i];
