@@ -9,6 +9,7 @@
 #include "automaton/literal_factors.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "automaton/state_table.h"
@@ -32,7 +33,7 @@ struct TableGraph {
   using Node = const StateTable*;
   using Steps = std::vector<std::pair<unsigned char, Node>>;
   const StateTable* pStart;
-  mutable std::vector<std::pair<Node, Steps>> vecSteps;  // few tables: a list will do
+  mutable std::map<Node, Steps> mapSteps;
 
   bool matchesNothing() const { return pStart->stop; }
   bool matchesEmpty() const { return pStart->accepting; }
@@ -40,16 +41,14 @@ struct TableGraph {
   bool accepting(Node pTable) const { return pTable->accepting; }
   template <class Visit>
   void forEachStep(Node pTable, Visit visit) const {
-    auto itSteps = vecSteps.begin();
-    while (itSteps != vecSteps.end() && itSteps->first != pTable) ++itSteps;
-    if (itSteps == vecSteps.end()) {
+    auto itSteps = mapSteps.find(pTable);
+    if (itSteps == mapSteps.end()) {
       Steps vecLive;
       for (unsigned nByte = 1; nByte < 256; ++nByte) {
         const StateTable* pNext = pTable->entries[nByte];
         if (!pNext->stop) vecLive.emplace_back(static_cast<unsigned char>(nByte), pNext);
       }
-      vecSteps.emplace_back(pTable, std::move(vecLive));
-      itSteps = vecSteps.end() - 1;
+      itSteps = mapSteps.emplace(pTable, std::move(vecLive)).first;
     }
     for (const auto& step : itSteps->second) visit(step.first, step.second);
   }
@@ -79,9 +78,9 @@ struct OpenWord {
 };
 
 // The words one more byte makes of an open word: each ends a match when a
-// node it reaches accepts, and stays open otherwise. False, before any word
-// is made, when they would bring the words to more than kMaxFactors.
-// vecSteps is scratch space, kept by the caller across calls.
+// node it reaches accepts, and stays open otherwise. False as soon as the
+// words would be more than kMaxFactors (the caller then drops what this
+// round made). vecSteps is scratch space, kept by the caller across calls.
 template <class Graph>
 bool extendWord(const Graph& graph, bool bFold, const OpenWord<Graph>& open, size_t nWordsBefore,
                 std::vector<std::pair<unsigned char, typename Graph::Node>>& vecSteps,
@@ -94,13 +93,6 @@ bool extendWord(const Graph& graph, bool bFold, const OpenWord<Graph>& open, siz
   }
   std::sort(vecSteps.begin(), vecSteps.end());
   vecSteps.erase(std::unique(vecSteps.begin(), vecSteps.end()), vecSteps.end());
-  size_t nNewWords = 0;
-  for (size_t i = 0; i < vecSteps.size(); ++i) {
-    nNewWords += i == 0 || vecSteps[i].first != vecSteps[i - 1].first;
-  }
-  if (nWordsBefore + vecEnded.size() + vecNext.size() + nNewWords > LiteralFactors::kMaxFactors) {
-    return false;
-  }
   for (size_t i = 0; i < vecSteps.size();) {
     OpenWord<Graph> word{open.strWord + static_cast<char>(vecSteps[i].first), {}};
     bool bAccepts = false;
@@ -108,6 +100,9 @@ bool extendWord(const Graph& graph, bool bFold, const OpenWord<Graph>& open, siz
          ++i) {
       word.vecNodes.push_back(vecSteps[i].second);
       bAccepts = bAccepts || graph.accepting(vecSteps[i].second);
+    }
+    if (nWordsBefore + vecEnded.size() + vecNext.size() + 1 > LiteralFactors::kMaxFactors) {
+      return false;
     }
     if (bAccepts) {
       vecEnded.push_back(std::move(word.strWord));

@@ -69,7 +69,7 @@ StateTable* buildSetSequenceTables(const std::vector<CharSet>& vecSets) {
     StateTable* pStop = vecTables.back();
     pStop->accepting = true;
     pLast->accepting = true;
-    for (StateTable*& pEntry : pLast->entries) pEntry = pStop;  // deadTable before
+    for (StateTable*& pEntry : pLast->entries) pEntry = pStop;
   } else {
     fillChainTable(pLast, CharSet(), nullptr);
   }

@@ -126,9 +126,9 @@ int readKeyNoEcho();
 // POSIX the signals SIGINT, SIGTERM and SIGHUP) no longer end the process:
 // they only raise a flag that the walk and the questions look at, so the run
 // can stop between two entries and still write its undo script. A closed
-// pipe no longer ends the process either (SIGPIPE is ignored); the write
-// that meets it fails instead. A key read
-// waiting when the interrupt comes returns kNoKey at once. The Ctrl-C key
+// pipe does not end the process either (SIGPIPE is ignored); the write that
+// meets it fails instead. A key read waiting when the interrupt comes
+// returns kNoKey at once. The Ctrl-C key
 // itself, when a key read delivers it as kCtrlCKey, is passed on to the
 // caller, which raises the flag with requestInterrupt. On POSIX the
 // terminal's settings are also put back when SIGQUIT ends the process or
@@ -144,8 +144,8 @@ void requestInterrupt();
 // pipe (which never ends the process) or a full disk. Text going to a
 // Windows console is shown through UTF-16, so that the ANSI bytes the tool
 // holds appear as the characters they are whatever the console's own code
-// page; redirected text keeps its bytes, with the line ends the run-time
-// has always written there.
+// page; redirected text keeps its bytes, with the run-time's line ends (CR
+// LF on Windows).
 enum class ConsoleStream { kOutput, kError };
 bool isConsole(ConsoleStream stream);
 bool writeConsole(ConsoleStream stream, const char* pText, size_t nLength);

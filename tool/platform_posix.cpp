@@ -607,8 +607,12 @@ int readKey(bool bEcho) {
   if (enterRawMode(nFd)) {
     if (waitForInputOrInterrupt(nFd)) nKey = readByte(nFd);
     strKeyBytes.assign(1, static_cast<char>(nKey));
-    if (nKey == 27) nKey = readEscapeSequence(nFd);
-    if (isUtf8Lead(nKey)) nKey = readRestOfCharacter(nFd, nKey, strKeyBytes);
+    // An extended key's lead, 224, is no UTF-8 lead byte, though the value is.
+    if (nKey == 27) {
+      nKey = readEscapeSequence(nFd);
+    } else if (isUtf8Lead(nKey)) {
+      nKey = readRestOfCharacter(nFd, nKey, strKeyBytes);
+    }
     leaveRawMode(nFd);
   }
   if (bEcho && ((nKey >= 0x20 && nKey < 0x7F) || nKey == kMultiByteKey)) {
@@ -700,7 +704,7 @@ bool waitUntilWritable(int nFd) {
 bool isConsole(ConsoleStream stream) { return isatty(descriptorOf(stream)) == 1; }
 
 // A stream the program was started without (EBADF) has nowhere to lose
-// text to: writing to it succeeds, as through stdio it always did.
+// text to: writing to it succeeds, as it does through stdio.
 bool writeConsole(ConsoleStream stream, const char* pText, size_t nLength) {
   int nFd = descriptorOf(stream);
   while (nLength > 0) {

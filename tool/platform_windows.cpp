@@ -351,11 +351,23 @@ bool isConsole(ConsoleStream stream) {
   return GetConsoleMode(handleOf(stream), &dwMode) != 0;
 }
 
+namespace {
+
+// Asked once per stream, not on every write: a stream does not stop being
+// a console.
+bool reachesConsole(ConsoleStream stream) {
+  static const bool bOutputConsole = isConsole(ConsoleStream::kOutput);
+  static const bool bErrorConsole = isConsole(ConsoleStream::kError);
+  return stream == ConsoleStream::kOutput ? bOutputConsole : bErrorConsole;
+}
+
+}  // namespace
+
 // Redirected text goes through the run-time's own descriptor in text mode,
-// which writes the bytes and the CR LF line ends it has always written. A
-// process started without the stream (EBADF) has nowhere to lose text to.
+// which writes the bytes with CR LF line ends. A process started without
+// the stream (EBADF) has nowhere to lose text to.
 bool writeConsole(ConsoleStream stream, const char* pText, size_t nLength) {
-  if (isConsole(stream)) {
+  if (reachesConsole(stream)) {
     return writeWide(handleOf(stream), consoleTextOf(std::string(pText, nLength)));
   }
   int nFd = stream == ConsoleStream::kOutput ? 1 : 2;

@@ -58,10 +58,7 @@ std::string buildStartFolder(const std::string& strBase) {
 bool buildRules(RuleList& rules) {
   if (!options.expression.empty() && !options.targetName.empty()) {
     PatternError error = addRule(rules, options.expression, options.targetName);
-    // An interrupted compile is no fault of the expression.
-    if (error.location != 0 && !platform::interruptRequested()) {
-      reportBadExpression("\"" + options.expression + "\"", error);
-    }
+    if (error.location != 0) reportBadExpression("\"" + options.expression + "\"", error);
   }
   if (options.scriptPath.empty() || platform::interruptRequested()) return true;
   // The bytes of a line reach the rules unchanged on every platform;

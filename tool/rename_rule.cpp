@@ -55,7 +55,10 @@ PatternError addRule(RuleList& rules, const std::string& patternText,
   return error;
 }
 
+// An interrupt cuts the reading short, and maybe a compile: no fault of a
+// pattern is reported once one has come.
 void reportBadExpression(const std::string& origin, const PatternError& error) {
+  if (platform::interruptRequested()) return;
   std::cerr << "WARNING: Bad expression " << shown(origin) << ": "
             << shown(trimTrailingSpace(error.message)) << " at position " << error.position << "."
             << std::endl;
@@ -97,9 +100,6 @@ void readScript(std::istream& file, RuleList& rules) {
     size_t nTarget = strLine.find_first_not_of(kTab, nTab);
     if (nTarget == std::string::npos) nTarget = strLine.size();
     PatternError error = addRule(rules, strLine.substr(0, nTab), strLine.substr(nTarget));
-    // An interrupt cuts the reading short, and maybe the compile: no fault
-    // of the line is to be reported then.
-    if (platform::interruptRequested()) return;
     if (error.location != 0) reportBadExpression("on line " + std::to_string(nLine), error);
   }
 }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-
 // A short list is asked rule by rule, most rules turning the name down by
 // its bytes alone.
 RuleList::iterator RuleSet::findAmongSeveral(const std::string& strName) {
@@ -18,10 +17,11 @@ RuleList::iterator RuleSet::findAmongSeveral(const std::string& strName) {
   return rules.end();
 }
 
+// The list's length still says how findRule searched: through the index
+// (whose last find is the rule) or, once /X has shortened it to a few
+// rules, one by one.
 void RuleSet::removeFound(RuleList::iterator itRule) {
-  // Once /X has shortened the list to a few rules they are searched one by
-  // one, and the rule found need not be the index's last.
-  if (bIndexed_ && vecRules_[nLastFound_] == itRule) vecRemoved_[nLastFound_] = true;
+  if (rules.size() > kMaxPlainSearch) vecRemoved_[nLastFound_] = true;
   rules.erase(itRule);
 }
 

@@ -30,7 +30,9 @@ class RuleSet {
   // rules.end(). A lone rule is simply asked: its scan costs less than
   // gathering the name's bytes would, and it is asked for every name.
   RuleList::iterator findRule(const std::string& strName) {
-    if (rules.size() == 1) return hasMatch(strName, rules.front().pattern) ? rules.begin() : rules.end();
+    if (rules.size() == 1) {
+      return hasMatch(strName, rules.front().pattern) ? rules.begin() : rules.end();
+    }
     return findAmongSeveral(strName);
   }
 
