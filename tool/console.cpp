@@ -1,20 +1,15 @@
 // The console stream rules.
 //
-// C++ already gives standard error most of what the tool needs: std::cerr is
-// unit-buffered (flushed after every output operation) and tied to std::cout
-// (which is flushed before every output operation on std::cerr). Standard
-// output, however, is fully buffered whenever it is not a terminal, and on
-// some run-times even line buffering of C stdio means full buffering. So the
-// tool puts a LineFlushingBuffer in front of std::cout's own buffer: every
-// newline pushes the line out at once, and a line still waiting for its
-// newline is pushed out by std::cerr's tie before anything appears on
-// standard error. The result is that the two streams interleave on the
-// console exactly in the order the tool wrote them.
-//
-// Both streams write through the platform layer rather than C stdio, which
-// hides a failed write in its own state: the platform says at once when a
-// pipe is closed, and on Windows it shows text on a console in the
-// characters the tool means rather than in the console's code page.
+// Both streams write through a ConsoleOutputBuffer, straight to the
+// platform layer rather than through C stdio, which hides a failed write in
+// its own state: the platform says at once when a pipe is closed, and on
+// Windows it shows text on a console in the characters the tool means
+// rather than in the console's code page. That buffer keeps nothing back,
+// so every output operation reaches its stream when it is made. std::cout
+// still goes through a LineFlushingBuffer, which holds the newline rule for
+// whatever buffer stands behind it; std::cerr is unit-buffered and tied to
+// std::cout. The two streams therefore interleave on the console exactly in
+// the order the tool wrote them.
 #include "tool/console.h"
 
 #include <cstring>
