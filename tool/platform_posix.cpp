@@ -406,6 +406,9 @@ constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The second code of an escape sequence, handed out by the next read.
 int nPendingSecondCode = kNoKey;
+// A byte read while looking for the rest of a character that turned out to
+// begin the next key; the next read takes it as the terminal's next byte.
+int nPendingByte = kNoKey;
 
 // The second code of every key secondCodeFor does not know; not 'Y' or 'N'.
 constexpr int kOtherExtendedKey = 134;
@@ -581,12 +584,17 @@ int readEscapeSequence(int nFd) {
 
 // The bytes a UTF-8 lead byte announces, appended to strBytes. A complete
 // character is one key, kMultiByteKey; a lone high byte (a terminal that
-// does not speak UTF-8) stays the key it was.
+// does not speak UTF-8) stays the key it was, and a byte after it that
+// belongs to no character is kept for the next read.
 int readRestOfCharacter(int nFd, int nLead, std::string& strBytes) {
   int nMissing = nLead >= 0xF0 ? 3 : nLead >= 0xE0 ? 2 : 1;
   for (; nMissing > 0; --nMissing) {
     int nByte = readFollowingByte(nFd);
-    if (nByte == kNoKey || (nByte & 0xC0) != 0x80) return nLead;
+    if (nByte == kNoKey) return nLead;
+    if ((nByte & 0xC0) != 0x80) {
+      nPendingByte = nByte;
+      return nLead;
+    }
     strBytes.push_back(static_cast<char>(nByte));
   }
   return kMultiByteKey;
@@ -605,7 +613,12 @@ int readKey(bool bEcho) {
   int nKey = kNoKey;
   std::string strKeyBytes;
   if (enterRawMode(nFd)) {
-    if (waitForInputOrInterrupt(nFd)) nKey = readByte(nFd);
+    if (nPendingByte != kNoKey) {
+      nKey = nPendingByte;
+      nPendingByte = kNoKey;
+    } else if (waitForInputOrInterrupt(nFd)) {
+      nKey = readByte(nFd);
+    }
     strKeyBytes.assign(1, static_cast<char>(nKey));
     // An extended key's lead, 224, is no UTF-8 lead byte, though the value is.
     if (nKey == 27) {

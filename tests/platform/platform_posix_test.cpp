@@ -244,6 +244,7 @@ struct TypedKeys {
   std::string strTyped;
   bool bStopFirst;
   int nFirstKey;
+  const char* echoed = nullptr;  // null: everything typed
 };
 
 void PrintTo(const TypedKeys& keys, std::ostream* pOut) { *pOut << keys.label; }
@@ -280,7 +281,8 @@ TEST_P(KeysOnTerminal, AreReadWholeAndEchoed) {
   EXPECT_EQ('z', aKeys[1]);
   char szEcho[64] = {};
   ssize_t nEcho = read(nMasterFd, szEcho, sizeof szEcho);
-  EXPECT_EQ(strTyped, std::string(szEcho, nEcho > 0 ? nEcho : 0));
+  std::string strEchoed = GetParam().echoed != nullptr ? GetParam().echoed : strTyped;
+  EXPECT_EQ(strEchoed, std::string(szEcho, nEcho > 0 ? nEcho : 0));
   for (int nFd : {aFds[0], aFds[1], nMasterFd}) close(nFd);
 }
 
@@ -290,6 +292,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // A lead byte of 224 must not pass for an extended key.
                     TypedKeys{"ThreeByteCharacterLedBy224", "\xE0\xA4\x85", false,
                               platform::kMultiByteKey},
+                    // A lone lead byte stays a key, unechoed; the key after
+                    // it is not swallowed as the rest of a character.
+                    TypedKeys{"LoneLeadByte", "\xC3", false, 0xC3, "z"},
                     TypedKeys{"AfterAStopAndContinue", "k", true, 'k'}),
     [](const testing::TestParamInfo<TypedKeys>& info) { return std::string(info.param.label); });
 
