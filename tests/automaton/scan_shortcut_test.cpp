@@ -17,6 +17,23 @@
 
 namespace {
 
+// What findNext reports from the first byte of strText, the cursor as an
+// offset.
+struct Found {
+  bool bMatched;
+  int nMatchLen;
+  long nCurAfter;
+  bool bEosFound;
+};
+
+Found findFromStart(PatternScanner& scanner, const std::string& strText) {
+  const char* pCur = strText.c_str();
+  Found found{false, -1, 0, false};
+  found.bMatched = scanner.findNext(&pCur, &found.nMatchLen, &found.bEosFound);
+  found.nCurAfter = pCur - strText.c_str();
+  return found;
+}
+
 struct ReplacedTablesCase {
   const char* strCompiled;               // compiled first, deriving its shortcuts
   std::vector<std::string> vecAdopted;   // the words whose tables then replace it
@@ -39,13 +56,10 @@ TEST_P(ReplacedTablesTest, ScansTheNewTablesPlainly) {
   ASSERT_EQ(scanner.compile(testCase.strCompiled).location, 0);
   scanner.adoptTablesOf(nfa.words(testCase.vecAdopted));
 
-  const char* pText = testCase.strText.c_str();
-  const char* pCur = pText;
-  int nMatchLen = -1;
-  bool bEosFound = false;
-  EXPECT_EQ(scanner.findNext(&pCur, &nMatchLen, &bEosFound), testCase.bMatched);
-  EXPECT_EQ(nMatchLen, testCase.nMatchLen);
-  EXPECT_EQ(pCur - pText, testCase.nCurAfter);
+  Found found = findFromStart(scanner, testCase.strText);
+  EXPECT_EQ(found.bMatched, testCase.bMatched);
+  EXPECT_EQ(found.nMatchLen, testCase.nMatchLen);
+  EXPECT_EQ(found.nCurAfter, testCase.nCurAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,14 +96,11 @@ TEST_P(SearchEdgeTest, FindNextReportsWhatTheSearchRulesSay) {
   const SearchEdgeCase& testCase = GetParam();
   Pattern pattern(0);
   ASSERT_EQ(pattern.compile(testCase.strPattern).location, 0);
-  const char* pText = testCase.strText.c_str();
-  const char* pCur = pText;
-  int nMatchLen = -1;
-  bool bEosFound = false;
-  EXPECT_EQ(pattern.findNext(&pCur, &nMatchLen, &bEosFound), testCase.bMatched);
-  EXPECT_EQ(nMatchLen, testCase.nMatchLen);
-  EXPECT_EQ(pCur - pText, testCase.nCurAfter);
-  EXPECT_EQ(bEosFound, *pCur == '\0');
+  Found found = findFromStart(pattern, testCase.strText);
+  EXPECT_EQ(found.bMatched, testCase.bMatched);
+  EXPECT_EQ(found.nMatchLen, testCase.nMatchLen);
+  EXPECT_EQ(found.nCurAfter, testCase.nCurAfter);
+  EXPECT_EQ(found.bEosFound, testCase.strText[found.nCurAfter] == '\0');
 }
 
 const std::string k70 = std::string(70, 'x');
@@ -133,14 +144,12 @@ TEST(OtherEndByte, AnAttemptThatStopsOnItEndsTheSearch) {
       PatternError error = bOnDemand ? pattern.compileOnDemand(testCase.strPattern)
                                      : pattern.compile(testCase.strPattern);
       ASSERT_EQ(error.location, 0);
-      const char* pCur = testCase.strText;
-      int nMatchLen = -1;
-      bool bEosFound = false;
+      Found found = findFromStart(pattern, testCase.strText);
       std::string strWhat = std::string(testCase.strPattern) + (bOnDemand ? " on demand" : "");
-      EXPECT_FALSE(pattern.findNext(&pCur, &nMatchLen, &bEosFound)) << strWhat;
-      EXPECT_EQ(pCur - testCase.strText, 4) << strWhat;
-      EXPECT_EQ(nMatchLen, 1) << strWhat;
-      EXPECT_TRUE(bEosFound) << strWhat;
+      EXPECT_FALSE(found.bMatched) << strWhat;
+      EXPECT_EQ(found.nCurAfter, 4) << strWhat;
+      EXPECT_EQ(found.nMatchLen, 1) << strWhat;
+      EXPECT_TRUE(found.bEosFound) << strWhat;
     }
   }
 }
@@ -220,10 +229,7 @@ TEST(MayMatch, NeverRejectsATextThatMatches) {
           << "pattern \"" << strPattern << "\" text \"" << strText << "\"";
       if (pattern.mayMatch(TextBytes(strText.c_str()))) continue;
       ++nRejected;
-      const char* pCur = strText.c_str();
-      int nMatchLen = 0;
-      bool bEosFound = false;
-      EXPECT_FALSE(pattern.findNext(&pCur, &nMatchLen, &bEosFound))
+      EXPECT_FALSE(findFromStart(pattern, strText).bMatched)
           << "pattern \"" << strPattern << "\" text \"" << strText << "\"";
     }
   }
