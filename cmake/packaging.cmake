@@ -2,14 +2,14 @@
 # Linux build and a zip from the Windows build (scripts/package.sh makes
 # both).
 #
-# The version is read from the usage text, so that the package can never
-# claim another version than the program prints. It is "1.04a", an alpha of
+# The version is read from the program's own version constant, so that the
+# package can never claim another version than the program prints. It is "1.04a", an alpha of
 # 1.04; Debian orders "1.04a" after "1.04", so the package says "1.04~a",
 # which sorts before it, as a pre-release should.
 file(STRINGS ${PROJECT_SOURCE_DIR}/tool/usage.cpp MORVANE_VERSION_LINE
-     REGEX "\"Version [0-9]+\\.[0-9]+[a-z]* ")
-if(NOT MORVANE_VERSION_LINE MATCHES "Version ([0-9]+\\.[0-9]+[a-z]*) ")
-  message(FATAL_ERROR "No \"Version x.yy\" line found in tool/usage.cpp")
+     REGEX "kVersion\\[\\] = \"[0-9]+\\.[0-9]+[a-z]* ")
+if(NOT MORVANE_VERSION_LINE MATCHES "\"([0-9]+\\.[0-9]+[a-z]*) ")
+  message(FATAL_ERROR "No kVersion constant found in tool/usage.cpp")
 endif()
 set(MORVANE_VERSION ${CMAKE_MATCH_1})
 string(REGEX REPLACE "([0-9])([a-z]+)$" "\\1~\\2" MORVANE_DEBIAN_VERSION ${MORVANE_VERSION})

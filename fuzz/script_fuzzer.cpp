@@ -10,7 +10,9 @@
 // invariants of scan_checks.h, and a copy of the list must hold fresh
 // patterns that match nothing. Last, the rule search of a RuleSet holding
 // the same script (indexed once the list is long) must pick, for each of
-// those texts, the rule a plain test in list order picks.
+// those texts, the rule a plain test in list order picks: with patterns
+// found in a text, with patterns matching the whole text, and with the
+// texts taken as exact names.
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
@@ -33,7 +35,7 @@ struct ExpectedRule {
 
 std::vector<std::string> linesOf(const std::string& strScript) {
   std::vector<std::string> vecLines;
-  size_t nStart = 0;
+  size_t nStart = strScript.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (nStart < strScript.size()) {
     size_t nFeed = strScript.find('\n', nStart);
     bool bFed = nFeed != std::string::npos;
@@ -79,11 +81,11 @@ std::vector<ExpectedRule> expectedReading(const std::string& strScript, std::str
 }
 
 // readScript warns on standard error; the warnings are caught for comparison.
-std::string readCapturingWarnings(const std::string& strScript, RuleList& rules) {
+std::string readCapturingWarnings(const std::string& strScript, RuleSet& ruleSet) {
   std::istringstream file(strScript);
   std::ostringstream warnings;
   std::streambuf* pOld = std::cerr.rdbuf(warnings.rdbuf());
-  readScript(file, rules);
+  readScript(file, ruleSet);
   std::cerr.rdbuf(pOld);
   return warnings.str();
 }
@@ -96,8 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   std::string strExpectedWarnings;
   std::vector<ExpectedRule> vecExpected = expectedReading(strScript, strExpectedWarnings);
 
-  RuleList rules;
-  std::string strWarnings = readCapturingWarnings(strScript, rules);
+  RuleSet plainSet;
+  RuleList& rules = plainSet.rules;
+  std::string strWarnings = readCapturingWarnings(strScript, plainSet);
   FUZZ_CHECK(strWarnings == strExpectedWarnings);
   FUZZ_CHECK(rules.size() == vecExpected.size());
 
@@ -119,16 +122,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     }
   }
 
-  RuleSet ruleSet;
-  readCapturingWarnings(strScript, ruleSet.rules);
-  for (const RenameRule& rule : copies) {
-    for (const std::string& strText : {rule.newName, rule.patternText}) {
-      setFuzzContext(rule.patternText, strText);
-      long nExpected = 0;
-      for (auto itRule = rules.begin(); itRule != rules.end(); ++itRule, ++nExpected) {
-        if (hasMatch(strText, itRule->pattern)) break;
+  using Match = RuleSet::Match;
+  for (Match match : {Match::kFoundIn, Match::kWholeName, Match::kExactName}) {
+    RuleSet ruleSet(match);
+    readCapturingWarnings(strScript, ruleSet);
+    for (const RenameRule& rule : copies) {
+      for (const std::string& strText : {rule.newName, rule.patternText}) {
+        setFuzzContext(rule.patternText, strText);
+        size_t nExpected = 0;
+        for (RenameRule& plain : rules) {
+          if (match == Match::kExactName ? plain.patternText == strText
+              : match == Match::kWholeName ? matchesWhole(strText, plain.pattern)
+                                           : hasMatch(strText, plain.pattern)) {
+            break;
+          }
+          ++nExpected;
+        }
+        // The rule decided by its place in the list: its new name is
+        // compared, since exact names keep no rule list.
+        const std::string* pFound = ruleSet.decide(strText);
+        auto itExpected = std::next(rules.begin(), static_cast<long>(nExpected));
+        FUZZ_CHECK((pFound == nullptr) == (itExpected == rules.end()));
+        FUZZ_CHECK(pFound == nullptr || *pFound == itExpected->newName);
+        if (match != Match::kExactName && pFound != nullptr) {
+          FUZZ_CHECK(std::distance(ruleSet.rules.begin(), ruleSet.findRule(strText)) ==
+                     static_cast<long>(nExpected));
+        }
       }
-      FUZZ_CHECK(std::distance(ruleSet.rules.begin(), ruleSet.findRule(strText)) == nExpected);
     }
   }
   return 0;

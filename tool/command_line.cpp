@@ -33,7 +33,8 @@ const FlagRow kFlagRows[] = {
     {"/Y", &Options::noPrompt},      {"/F", &Options::renameFiles},
     {"/D", &Options::renameFolders}, {"/S", &Options::allowSystem},
     {"/P", &Options::pauseWhenDone}, {"/A", &Options::archiveOnly},
-    {"/X", &Options::dropUsedRule},
+    {"/X", &Options::dropUsedRule},  {"/N", &Options::exactNames},
+    {"/W", &Options::wholeNames},    {"/L", &Options::listOnly},
 };
 
 const ValueRow kValueRows[] = {
@@ -66,6 +67,17 @@ bool warn(const char* pWarning, const char* pQuestion) {
 }  // namespace
 
 bool fileExists(const std::string& path) { return platform::fileExists(path); }
+
+// The usual requests of a careful command-line tool, honoured wherever they
+// stand, since a user asking for help has no command line that works yet.
+InfoRequest findInfoRequest(int argc, const char* const* argv) {
+  for (int nArg = 1; nArg < argc; ++nArg) {
+    std::string strArg = argv[nArg];
+    if (strArg == "/?" || strArg == "-h" || strArg == "--help") return InfoRequest::kHelp;
+    if (strArg == "--version") return InfoRequest::kVersion;
+  }
+  return InfoRequest::kNone;
+}
 
 bool applyArgument(Options& opts, const std::string& strArg) {
   if (strArg.empty() || strArg[0] != '/') {
@@ -112,6 +124,8 @@ bool parseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (const char* pRefusal = findRefusal(options)) return refuse(pRefusal);
+  // A listing changes nothing and asks nothing.
+  if (options.listOnly) options.noPrompt = true;
 
   if (options.allowSystem && !options.noPrompt &&
       !warn("WARNING: Entry into system folders could severely corrupt your \n"

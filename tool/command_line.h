@@ -27,6 +27,11 @@ const char* findRefusal(const Options& opts);
 // warning); a folder, an empty path and a missing file give false.
 bool fileExists(const std::string& path);
 
+// Help (/?, -h, --help) or the version (--version), asked for anywhere on
+// the command line; the first such argument decides.
+enum class InfoRequest { kNone, kHelp, kVersion };
+InfoRequest findInfoRequest(int argc, const char* const* argv);
+
 // Fills the process-wide options from argv[1..argc-1], refuses bad command
 // lines with their message (and the pause, when /P came first), asks the
 // warning questions unless /Y is given, and defaults the start folder to ".".

@@ -49,6 +49,9 @@ bool confirmOptions(std::ostream& out) {
   if (options.renameFolders) out << "- Rename folders" << '\n';
   if (options.allowSystem) out << "- Allow recursion into system folders" << '\n';
   if (options.pauseWhenDone) out << "- Pause when finished" << '\n';
+  if (options.exactNames) out << "- Rules name whole names exactly" << '\n';
+  if (options.wholeNames) out << "- Patterns must match whole names" << '\n';
+  if (options.listOnly) out << "- List the changes only, rename nothing" << '\n';
   // The labels are padded to twenty characters so that the colons line up.
   writeValueLine(out, "Script file         ", options.scriptPath);
   writeValueLine(out, "Start folder        ", options.baseFolder);

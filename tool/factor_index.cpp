@@ -69,6 +69,7 @@ void FactorIndex::add(const std::string& strWord, uint32_t nId) {
   }
   uint64_t nKey = gramKey(&strFolded[nBestOffset], table.nGram);
   ++table.mapCounts[nKey];
+  table.nMaxOffset = std::max(table.nMaxOffset, nBestOffset);
   vecEntries_.push_back(Entry{nKey, static_cast<uint32_t>(strWords_.size()), 0, 0,
                               static_cast<uint8_t>(strFolded.size()),
                               static_cast<uint8_t>(nBestOffset),
@@ -138,7 +139,9 @@ const FactorIndex::Slot* FactorIndex::find(const GramTable& table, uint64_t nKey
   }
 }
 
-void FactorIndex::findIn(const std::string& strText, std::vector<uint32_t>& vecIds) {
+// A word at the text's start has its gram at the gram's own offset, so the
+// positions past the largest offset need no look.
+void FactorIndex::findIn(const std::string& strText, bool bAtStart, std::vector<uint32_t>& vecIds) {
   size_t nText = strText.size();
   strFolded_.resize(nText);
   for (size_t i = 0; i < nText; ++i) {
@@ -147,12 +150,15 @@ void FactorIndex::findIn(const std::string& strText, std::vector<uint32_t>& vecI
   const char* pText = strFolded_.data();
   for (const GramTable& table : tables_) {
     if (table.vecSlots.empty() || table.nGram > nText) continue;
-    for (size_t nPos = 0; nPos + table.nGram <= nText; ++nPos) {
+    size_t nLastPos = nText - table.nGram;
+    if (bAtStart) nLastPos = std::min(nLastPos, table.nMaxOffset);
+    for (size_t nPos = 0; nPos <= nLastPos; ++nPos) {
       const Slot* pSlot = find(table, gramKey(pText + nPos, table.nGram));
       if (pSlot == nullptr) continue;
       for (uint32_t i = pSlot->nBegin; i < pSlot->nEnd; ++i) {
         const Entry& entry = vecEntries_[i];
         if (entry.nOffset > nPos || nPos - entry.nOffset + entry.nLength > nText) continue;
+        if (bAtStart && entry.nOffset != nPos) continue;
         if (std::memcmp(pText + nPos - entry.nOffset, &strWords_[entry.nWordStart],
                         entry.nLength) == 0) {
           vecIds.insert(vecIds.end(), vecIds_.begin() + entry.nIdsBegin,

@@ -39,9 +39,10 @@ class FactorIndex {
   void add(const std::string& strWord, uint32_t nId);
   // Makes the lookup tables; after it no word may be added.
   void seal();
-  // Appends the id of every word that occurs in strText, in no particular
-  // order and possibly more than once.
-  void findIn(const std::string& strText, std::vector<uint32_t>& vecIds);
+  // Appends the id of every word that occurs in strText (with bAtStart,
+  // that strText begins with), in no particular order and possibly more
+  // than once.
+  void findIn(const std::string& strText, bool bAtStart, std::vector<uint32_t>& vecIds);
 
  private:
   // One distinct word.
@@ -66,6 +67,7 @@ class FactorIndex {
     unsigned nShift = 0;         // 64 less the bits of a slot number
     std::vector<uint64_t> vecFilter;  // a bit per hash of the keys, eight bits a key
     unsigned nFilterShift = 0;
+    size_t nMaxOffset = 0;            // of a gram within its word
     std::unordered_map<uint64_t, uint32_t> mapCounts;  // while words are added
   };
 

@@ -13,6 +13,11 @@
 // returns at once. A folder whose content was being walked when the
 // interrupt came is not offered, since the user asked to stop before it.
 //
+// A folder that cannot be read (access denied, a path too long for the
+// system) is said so on standard error, whatever /Q says, and the walk goes
+// on with the rest: its entries stay as they were, and the user must know
+// that the run did not cover them.
+//
 // The walk never sorts: entries come in the order the platform delivers them.
 // The platform layer reads a folder's names when the enumeration opens, so an
 // entry renamed by the callback is not delivered a second time under its new
@@ -75,7 +80,10 @@ bool walkFolder(const std::string& mask, const std::string& folderPath, EntryCal
     return false;
   }
   platform::FolderEnumeration enumeration(strSearchPath);
-  if (!enumeration.isOpen()) return false;
+  if (!enumeration.isOpen()) {
+    std::cerr << "ERROR: Failed to read folder \"" << shown(folderPath) << "\"" << std::endl;
+    return false;
+  }
   platform::FolderEntry entry;
   while (!platform::interruptRequested() && enumeration.next(&entry)) {
     visitEntry(mask, folderPath, entry, callback, pData, bRecurse);

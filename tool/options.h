@@ -17,6 +17,9 @@ struct Options {
   bool pauseWhenDone = false;  // /P
   bool archiveOnly = false;    // /A
   bool dropUsedRule = false;   // /X
+  bool exactNames = false;     // /N: a rule's text is a whole name, not a pattern
+  bool wholeNames = false;     // /W: a pattern must match the whole name
+  bool listOnly = false;       // /L: list what a run would do, rename nothing
   std::string baseFolder;      // /B:
   std::string undoPath;        // /U:
   std::string scriptPath;      // the argument not beginning with "/"

@@ -86,6 +86,28 @@ void keepInPlace(const std::string& path);
 // True when path names an existing entry that is not a folder.
 bool fileExists(const std::string& path);
 
+// True when path names an existing entry of any kind, a link included (not
+// followed), as the rename's own test for a taken new name sees it.
+bool entryExists(const std::string& path);
+
+// What a start folder turned out to be before the walk.
+enum class FolderProbe { kReadable, kMissing, kNotAFolder, kUnreadable };
+FolderProbe probeFolder(const std::string& folderPath);
+
+// Names as the file system tells them apart: two names in one folder are
+// the same entry exactly when their keys are equal. POSIX compares names
+// byte for byte, so the key is the name and kNamesIgnoreCase is false;
+// Windows ignores letter case, accented letters of the code page included,
+// and the key is the name upper-cased the way its file systems do it.
+extern const bool kNamesIgnoreCase;
+std::string nameKey(const std::string& strName);
+
+// A script line as the tool holds names: in the ANSI code page. strUtf8 is
+// valid UTF-8; false when it holds a character the code page cannot hold.
+// On POSIX names are bytes, usually UTF-8 themselves, and the line is kept
+// as it is.
+bool ansiFromUtf8(const std::string& strUtf8, std::string* pAnsi);
+
 // True when both paths lead to one existing file, also through links.
 bool sameFile(const std::string& pathA, const std::string& pathB);
 

@@ -383,6 +383,34 @@ bool fileExists(const std::string& path) {
   return !S_ISDIR(statEntry.st_mode);
 }
 
+bool entryExists(const std::string& path) {
+  struct stat statEntry;
+  return !path.empty() && lstat(path.c_str(), &statEntry) == 0;
+}
+
+// A file's path with a final slash fails with ENOTDIR; without it, stat
+// tells a file from a missing entry.
+FolderProbe probeFolder(const std::string& folderPath) {
+  struct stat statFolder;
+  if (stat(withoutFinalSlash(folderPath).c_str(), &statFolder) != 0) {
+    return errno == ENOENT ? FolderProbe::kMissing : FolderProbe::kUnreadable;
+  }
+  if (!S_ISDIR(statFolder.st_mode)) return FolderProbe::kNotAFolder;
+  DIR* pDir = opendir(folderPath.c_str());
+  if (pDir == nullptr) return FolderProbe::kUnreadable;
+  closedir(pDir);
+  return FolderProbe::kReadable;
+}
+
+const bool kNamesIgnoreCase = false;
+
+std::string nameKey(const std::string& strName) { return strName; }
+
+bool ansiFromUtf8(const std::string& strUtf8, std::string* pAnsi) {
+  *pAnsi = strUtf8;
+  return true;
+}
+
 bool sameFile(const std::string& pathA, const std::string& pathB) {
   struct stat statA, statB;
   return stat(pathA.c_str(), &statA) == 0 && stat(pathB.c_str(), &statB) == 0 &&

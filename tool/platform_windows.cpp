@@ -35,6 +35,7 @@
 #include "tool/platform.h"
 #include "tool/platform_testing.h"
 #include "tool/platform_windows.h"
+#include "tool/ascii_case.h"
 
 #include <conio.h>
 #include <io.h>
@@ -142,33 +143,44 @@ std::string directoryFrom(UINT (WINAPI* pfnGet)(LPSTR, UINT)) {
   return std::string(szPath, nLength);
 }
 
+// Text of code page nCodePage as UTF-16; false when a byte sequence is no
+// character of that page.
+bool toWide(UINT nCodePage, const std::string& strText, std::wstring* pWide) {
+  int nText = static_cast<int>(strText.size());
+  int nWide = MultiByteToWideChar(nCodePage, MB_ERR_INVALID_CHARS, strText.data(), nText, nullptr, 0);
+  pWide->assign(nWide > 0 ? nWide : 0, L'\0');
+  return nWide > 0 && MultiByteToWideChar(nCodePage, MB_ERR_INVALID_CHARS, strText.data(), nText,
+                                          &(*pWide)[0], nWide) == nWide;
+}
+
+// UTF-16 as text of code page nCodePage; false when a character has no form
+// of its own there. WC_NO_BEST_FIT_CHARS keeps the system from writing "A"
+// for an A with grave, and the used-default flag tells when it wrote its
+// default character instead.
+bool fromWide(UINT nCodePage, const std::wstring& strWide, std::string* pText) {
+  int nWide = static_cast<int>(strWide.size());
+  BOOL bUsedDefault = FALSE;
+  int nText = WideCharToMultiByte(nCodePage, WC_NO_BEST_FIT_CHARS, strWide.data(), nWide, nullptr,
+                                  0, nullptr, &bUsedDefault);
+  pText->assign(nText > 0 ? nText : 0, '\0');
+  return nText > 0 && !bUsedDefault &&
+         WideCharToMultiByte(nCodePage, WC_NO_BEST_FIT_CHARS, strWide.data(), nWide, &(*pText)[0],
+                             nText, nullptr, &bUsedDefault) == nText &&
+         !bUsedDefault;
+}
+
 // The text through UTF-16: ANSI to wide, wide to OEM. *pbExact becomes
 // false when a byte sequence is no character of the ANSI code page or a
 // character has no form of its own in the OEM code page; the result is then
-// of no use. WC_NO_BEST_FIT_CHARS keeps the system from writing "A" for an
-// A with grave, and the used-default flag tells when it wrote its default
-// character instead.
+// of no use.
 std::string ansiToOem(const std::string& strAnsi, bool* pbExact) {
   // The same code page on both sides (a system set to UTF-8 for both, for
   // one) needs no conversion; WideCharToMultiByte would refuse the flag
   // argument for UTF-8 anyway.
   if (strAnsi.empty() || GetACP() == GetOEMCP()) return strAnsi;
-  int nAnsi = static_cast<int>(strAnsi.size());
-  int nWide = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, strAnsi.data(), nAnsi, nullptr, 0);
-  std::wstring strWide(nWide > 0 ? nWide : 0, L'\0');
-  if (nWide <= 0 || MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, strAnsi.data(), nAnsi,
-                                        &strWide[0], nWide) != nWide) {
-    *pbExact = false;
-    return std::string();
-  }
-  BOOL bUsedDefault = FALSE;
-  int nOem = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, strWide.data(), nWide, nullptr, 0,
-                                 nullptr, &bUsedDefault);
-  std::string strOem(nOem > 0 ? nOem : 0, '\0');
-  if (nOem <= 0 || bUsedDefault ||
-      WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, strWide.data(), nWide, &strOem[0], nOem,
-                          nullptr, &bUsedDefault) != nOem ||
-      bUsedDefault) {
+  std::wstring strWide;
+  std::string strOem;
+  if (!toWide(CP_ACP, strAnsi, &strWide) || !fromWide(CP_OEMCP, strWide, &strOem)) {
     *pbExact = false;
     return std::string();
   }
@@ -241,6 +253,57 @@ bool fileExists(const std::string& path) {
   if (hFile == INVALID_HANDLE_VALUE) return false;
   CloseHandle(hFile);
   return true;
+}
+
+bool entryExists(const std::string& path) {
+  return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The attributes are asked of the path without its final separator, which
+// a file's path would not carry; a drive's root ("C:\\") keeps it.
+FolderProbe probeFolder(const std::string& folderPath) {
+  std::string strPath = folderPath;
+  bool bRoot = strPath.size() <= 1 || (strPath.size() == 3 && strPath[1] == ':');
+  if (!bRoot && (strPath.back() == '\\' || strPath.back() == '/')) strPath.pop_back();
+  DWORD dwAttributes = GetFileAttributesA(strPath.c_str());
+  if (dwAttributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD dwError = GetLastError();
+    bool bMissing = dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND;
+    return bMissing ? FolderProbe::kMissing : FolderProbe::kUnreadable;
+  }
+  if ((dwAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return FolderProbe::kNotAFolder;
+  WIN32_FIND_DATAA findData;
+  HANDLE hFind = FindFirstFileA((folderPath + "*.*").c_str(), &findData);
+  if (hFind == INVALID_HANDLE_VALUE) return FolderProbe::kUnreadable;
+  FindClose(hFind);
+  return FolderProbe::kReadable;
+}
+
+const bool kNamesIgnoreCase = true;
+
+// Upper case through UTF-16 with the invariant locale, which maps every
+// letter the way the file system's own table does whatever the user's
+// language; the key is the UTF-16 text's bytes. A name the code page cannot
+// spell keeps its bytes, with ASCII letters upper-cased.
+std::string nameKey(const std::string& strName) {
+  std::wstring strWide;
+  if (!strName.empty() && !toWide(CP_ACP, strName, &strWide)) {
+    std::string strKey = strName;
+    for (char& ch : strKey) ch = static_cast<char>(toUpperAscii(static_cast<unsigned char>(ch)));
+    return strKey;
+  }
+  int nWide = static_cast<int>(strWide.size());
+  if (nWide > 0) LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, &strWide[0], nWide, &strWide[0], nWide);
+  return std::string(reinterpret_cast<const char*>(strWide.data()), strWide.size() * sizeof(wchar_t));
+}
+
+bool ansiFromUtf8(const std::string& strUtf8, std::string* pAnsi) {
+  std::wstring strWide;
+  if (strUtf8.empty() || GetACP() == CP_UTF8) {
+    *pAnsi = strUtf8;
+    return true;
+  }
+  return toWide(CP_UTF8, strUtf8, &strWide) && fromWide(CP_ACP, strWide, pAnsi);
 }
 
 namespace {

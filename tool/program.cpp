@@ -28,6 +28,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "tool/change_listing.h"
 #include "tool/command_line.h"
 #include "tool/confirmation.h"
 #include "tool/console.h"
@@ -55,9 +56,9 @@ std::string buildStartFolder(const std::string& strBase) {
 
 // The /E: rule first, then the script's rules. False when the script file
 // cannot be opened (the message has been written).
-bool buildRules(RuleList& rules) {
+bool buildRules(RuleSet& ruleSet) {
   if (!options.expression.empty() && !options.targetName.empty()) {
-    PatternError error = addRule(rules, options.expression, options.targetName);
+    PatternError error = ruleSet.add(options.expression, options.targetName);
     if (error.location != 0) reportBadExpression("\"" + options.expression + "\"", error);
   }
   if (options.scriptPath.empty() || platform::interruptRequested()) return true;
@@ -71,8 +72,28 @@ bool buildRules(RuleList& rules) {
   }
   InputFileBuffer scriptBuffer(scriptFile);
   std::istream script(&scriptBuffer);
-  readScript(script, rules);
+  readScript(script, ruleSet);
   return true;
+}
+
+RuleSet::Match matchOfOptions() {
+  if (options.exactNames) return RuleSet::Match::kExactName;
+  return options.wholeNames ? RuleSet::Match::kWholeName : RuleSet::Match::kFoundIn;
+}
+
+// A start folder the walk cannot enter would end the run with nothing
+// renamed and a summary that looks complete; it is refused instead, before
+// the undo file is touched.
+bool checkStartFolder(const std::string& strStartFolder) {
+  const char* pProblem = nullptr;
+  switch (platform::probeFolder(strStartFolder)) {
+    case platform::FolderProbe::kReadable: return true;
+    case platform::FolderProbe::kMissing: pProblem = "does not exist"; break;
+    case platform::FolderProbe::kNotAFolder: pProblem = "is not a folder"; break;
+    case platform::FolderProbe::kUnreadable: pProblem = "cannot be read"; break;
+  }
+  std::cerr << "ERROR: Start folder \"" << shown(strStartFolder) << "\" " << pProblem << "." << '\n';
+  return false;
 }
 
 // Opens the undo file, truncating it; false (after saying so) when it
@@ -127,6 +148,10 @@ void runRename(RuleSet& ruleSet, const std::string& startFolder) {
   long long nStart = platform::wallClockSeconds();
   walkFolder("*.*", startFolder, processEntry, &ruleSet, options.recurse);
   long long nEnd = platform::wallClockSeconds();
+  if (options.listOnly) {
+    printListingSummary();
+    return;
+  }
   if (options.quiet) return;
   std::cout << '\n';
   std::cout << renamedCount << " file(s) renamed." << '\n';
@@ -134,13 +159,16 @@ void runRename(RuleSet& ruleSet, const std::string& startFolder) {
 }
 
 int runProgram(int argc, char** argv) {
-  RuleSet ruleSet;
-  RuleList& rules = ruleSet.rules;
   platform::installInterruptHandler();
   setCompileInterruptCheck(platform::interruptRequested);
   if (argc < 2) {
     printUsage(std::cout);
     return 1;
+  }
+  switch (findInfoRequest(argc, argv)) {
+    case InfoRequest::kHelp: printUsage(std::cout); return 0;
+    case InfoRequest::kVersion: printVersion(std::cout); return 0;
+    case InfoRequest::kNone: break;
   }
   if (!parseCommandLine(argc, argv)) return endWithoutPause();
   if (!options.quiet && !confirmOptions(std::cerr)) return endWithoutPause();
@@ -150,13 +178,17 @@ int runProgram(int argc, char** argv) {
 
   // A closed standard output has already stopped the run: no file is touched.
   if (platform::interruptRequested()) return endWithoutPause();
-  if (!options.undoPath.empty() && !openUndoStream()) return endRun(1);
-  if (!buildRules(rules) || platform::interruptRequested()) return endRun(1);
-  if (rules.empty()) {
+  if (!checkStartFolder(strStartFolder)) return endRun(1);
+  // A listing writes no undo script and leaves an existing one as it is.
+  bool bWritesUndo = !options.undoPath.empty() && !options.listOnly;
+  if (bWritesUndo && !openUndoStream()) return endRun(1);
+  RuleSet ruleSet(matchOfOptions());
+  if (!buildRules(ruleSet) || platform::interruptRequested()) return endRun(1);
+  if (ruleSet.empty()) {
     std::cerr << "ERROR: No regular expressions to test." << '\n';
     return endRun(1);
   }
   runRename(ruleSet, strStartFolder);
-  if (!options.undoPath.empty() && !finishUndoScript()) return endRun(1);
+  if (bWritesUndo && !finishUndoScript()) return endRun(1);
   return endRun(0);
 }

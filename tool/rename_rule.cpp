@@ -5,7 +5,10 @@
 // see the same lines: a carriage return right before a line feed is dropped
 // here, which is what the Windows run-time's text mode does, and what keeps a
 // script saved with CR LF on POSIX from giving every new name a trailing
-// carriage return.
+// carriage return. A script saved with a byte order mark, or in UTF-8 where
+// names are held in the ANSI code page (Windows), would otherwise silently
+// never match its first line's names or its accented ones; so the mark is
+// dropped and a script that is UTF-8 throughout is converted first.
 //
 // A rule is appended to the list before its pattern is compiled, because the
 // compiled pattern owns a graph of tables that is never copied. A pattern
@@ -16,9 +19,11 @@
 #include "tool/rename_rule.h"
 
 #include <iostream>
+#include <vector>
 
 #include "tool/console.h"
 #include "tool/platform.h"
+#include "tool/rule_set.h"
 
 namespace {
 
@@ -34,6 +39,59 @@ std::string trimTrailingSpace(const std::string& strText) {
     --nEnd;
   }
   return strText.substr(0, nEnd);
+}
+
+// Whether strText is well-formed UTF-8: no stray continuation byte, no
+// sequence cut short, no overlong form, no surrogate, nothing past U+10FFFF.
+bool isUtf8(const std::string& strText) {
+  const unsigned char* pByte = reinterpret_cast<const unsigned char*>(strText.data());
+  const unsigned char* pEnd = pByte + strText.size();
+  while (pByte < pEnd) {
+    unsigned nLead = *pByte++;
+    if (nLead < 0x80) continue;
+    int nMore = nLead >= 0xF0 ? 3 : nLead >= 0xE0 ? 2 : nLead >= 0xC0 ? 1 : -1;
+    if (nLead < 0xC2 || nLead > 0xF4 || pEnd - pByte < nMore) return false;
+    // The second byte's range is what rules out the overlong forms, the
+    // surrogates and the code points past U+10FFFF.
+    unsigned nLow = nLead == 0xE0 ? 0xA0 : nLead == 0xF0 ? 0x90 : 0x80;
+    unsigned nHigh = nLead == 0xED ? 0x9F : nLead == 0xF4 ? 0x8F : 0xBF;
+    if (*pByte < nLow || *pByte > nHigh) return false;
+    for (int i = 1; i < nMore; ++i) {
+      if ((pByte[i] & 0xC0) != 0x80) return false;
+    }
+    pByte += nMore;
+  }
+  return true;
+}
+
+bool holdsHighBytes(const std::string& strText) {
+  for (char ch : strText) {
+    if (static_cast<unsigned char>(ch) >= 0x80) return true;
+  }
+  return false;
+}
+
+// The script's lines, up to an interrupt, without a leading byte order
+// mark; and whether the whole of it reads as UTF-8 that is more than ASCII.
+std::vector<std::string> readLines(std::istream& file, bool* pbUtf8) {
+  std::vector<std::string> vecLines;
+  std::string strLine;
+  while (readLine(file, strLine) && !platform::interruptRequested()) vecLines.push_back(strLine);
+  const char kByteOrderMark[] = "\xEF\xBB\xBF";
+  bool bMarked = !vecLines.empty() && vecLines[0].compare(0, 3, kByteOrderMark) == 0;
+  if (bMarked) vecLines[0].erase(0, 3);
+  bool bHigh = false, bValid = true;
+  for (const std::string& strText : vecLines) {
+    if (!holdsHighBytes(strText)) continue;
+    bHigh = true;
+    bValid = bValid && isUtf8(strText);
+  }
+  *pbUtf8 = bHigh && bValid;
+  return vecLines;
+}
+
+void warnAboutLine(int nLine, const char* pReason) {
+  std::cerr << "WARNING: Bad expression on line " << nLine << ": " << pReason << std::endl;
 }
 
 }  // namespace
@@ -85,21 +143,31 @@ bool readLine(std::istream& file, std::string& line) {
   return true;
 }
 
-void readScript(std::istream& file, RuleList& rules) {
-  int nLine = 0;
-  std::string strLine;
-  // A line cut short by an interrupt is no line of the script.
-  while (readLine(file, strLine) && !platform::interruptRequested()) {
-    ++nLine;
+// The lines are all read before the first rule is made, since only the
+// whole script tells whether it is UTF-8 to be converted.
+void readScript(std::istream& file, RuleSet& ruleSet) {
+  bool bUtf8 = false;
+  std::vector<std::string> vecLines = readLines(file, &bUtf8);
+  for (size_t nIndex = 0; nIndex < vecLines.size() && !platform::interruptRequested(); ++nIndex) {
+    int nLine = static_cast<int>(nIndex) + 1;
+    std::string& strLine = vecLines[nIndex];
+    if (bUtf8 && holdsHighBytes(strLine)) {
+      std::string strAnsi;
+      if (!platform::ansiFromUtf8(strLine, &strAnsi)) {
+        warnAboutLine(nLine, "a character the code page cannot hold.");
+        continue;
+      }
+      strLine.swap(strAnsi);
+    }
     size_t nTab = strLine.find(kTab);
     if (nTab == std::string::npos) {
-      std::cerr << "WARNING: Bad expression on line " << nLine << ": no tab character."
-                << std::endl;
+      warnAboutLine(nLine, "no tab character.");
       continue;
     }
     size_t nTarget = strLine.find_first_not_of(kTab, nTab);
     if (nTarget == std::string::npos) nTarget = strLine.size();
-    PatternError error = addRule(rules, strLine.substr(0, nTab), strLine.substr(nTarget));
+    PatternError error = ruleSet.add(strLine.substr(0, nTab), strLine.substr(nTarget));
     if (error.location != 0) reportBadExpression("on line " + std::to_string(nLine), error);
+    strLine = std::string();  // the rule holds what it needs
   }
 }

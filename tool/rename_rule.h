@@ -45,9 +45,15 @@ void reportBadExpression(const std::string& origin, const PatternError& error);
 // of the file.
 bool readLine(std::istream& file, std::string& line);
 
-// Appends one rule per line "pattern<TAB>[<TAB>...]new name", warning about
-// lines without a tab by their line number. Stops when the run is
+class RuleSet;
+
+// Appends one rule per line "pattern<TAB>[<TAB>...]new name" to ruleSet,
+// warning about lines without a tab and patterns that do not compile by
+// their line number. A UTF-8 byte order mark at the start is skipped. A
+// script in UTF-8 with bytes above 127 is read in the ANSI code page the
+// names are held in (platform::ansiFromUtf8), and a line the code page
+// cannot hold is warned about like any bad line. Stops when the run is
 // interrupted.
-void readScript(std::istream& file, RuleList& rules);
+void readScript(std::istream& file, RuleSet& ruleSet);
 
 #endif  // MORVANE_TOOL_RENAME_RULE_H_

@@ -3,6 +3,26 @@
 
 #include <algorithm>
 
+PatternError RuleSet::add(const std::string& strText, const std::string& strNewName) {
+  if (match_ != Match::kExactName) return addRule(rules, strText, strNewName);
+  names_.add(strText, strNewName);
+  return PatternError();
+}
+
+const std::string* RuleSet::decide(const std::string& strName) {
+  if (match_ == Match::kExactName) return names_.find(strName);
+  itDecided_ = findRule(strName);
+  return itDecided_ == rules.end() ? nullptr : &itDecided_->newName;
+}
+
+void RuleSet::removeDecided() {
+  if (match_ == Match::kExactName) {
+    names_.removeFound();
+  } else {
+    removeFound(itDecided_);
+  }
+}
+
 // A short list is asked rule by rule, most rules turning the name down by
 // its bytes alone.
 RuleList::iterator RuleSet::findAmongSeveral(const std::string& strName) {
@@ -12,7 +32,7 @@ RuleList::iterator RuleSet::findAmongSeveral(const std::string& strName) {
   }
   TextBytes nameBytes(strName.c_str());
   for (auto itRule = rules.begin(); itRule != rules.end(); ++itRule) {
-    if (itRule->pattern.mayMatch(nameBytes) && hasMatch(strName, itRule->pattern)) return itRule;
+    if (itRule->pattern.mayMatch(nameBytes) && applies(strName, itRule->pattern)) return itRule;
   }
   return rules.end();
 }
@@ -48,7 +68,7 @@ void RuleSet::buildIndex() {
 // merged with those tried for every name.
 RuleList::iterator RuleSet::searchIndexed(const std::string& strName) {
   vecCandidates_.clear();
-  index_.findIn(strName, vecCandidates_);
+  index_.findIn(strName, match_ == Match::kWholeName, vecCandidates_);
   std::sort(vecCandidates_.begin(), vecCandidates_.end());
   vecCandidates_.erase(std::unique(vecCandidates_.begin(), vecCandidates_.end()),
                        vecCandidates_.end());
@@ -66,7 +86,7 @@ RuleList::iterator RuleSet::searchIndexed(const std::string& strName) {
     }
     if (vecRemoved_[nRule]) continue;
     RenameRule& rule = *vecRules_[nRule];
-    if (rule.pattern.mayMatch(nameBytes) && hasMatch(strName, rule.pattern)) {
+    if (rule.pattern.mayMatch(nameBytes) && applies(strName, rule.pattern)) {
       nLastFound_ = nRule;
       return vecRules_[nRule];
     }

@@ -40,12 +40,16 @@ const char* const kUsageLines[] = {
     "",
 };
 
+constexpr char kVersion[] = "1.04a (alpha)";
+
 }  // namespace
+
+void printVersion(std::ostream& out) { out << "MORVANE " << kVersion << '\n'; }
 
 void printUsage(std::ostream& out) {
   for (const char* pLine : kUsageLines) {
     if (pLine == nullptr) {
-      out << "Version 1.04a (alpha) (Build: " << __DATE__ << ", " << __TIME__ << ")";
+      out << "Version " << kVersion << " (Build: " << __DATE__ << ", " << __TIME__ << ")";
     } else {
       out << pLine;
     }

@@ -124,14 +124,16 @@ TEST_F(WalkFolderTest, AnEntryRenamedDuringTheWalkIsNotOfferedAgain) {
   EXPECT_FALSE(tree.exists("top.txtxx"));
 }
 
-TEST(WalkFolder, ReportsAFolderThatCannotBeEnumeratedWithoutAMessage) {
+// Even in quiet mode: the user must know the run did not cover it.
+TEST(WalkFolder, NamesAFolderThatCannotBeEnumerated) {
   ScopedRunState state;
+  options.quiet = true;
   TempFolder tree;
   Visits visits{tree.path(), {}};
   CapturedStderr captured;
   EXPECT_FALSE(walkFolder("*.*", tree.pathOf("missing/"), recordVisit, &visits, true));
   EXPECT_TRUE(visits.seen.empty());
-  EXPECT_EQ(captured.text(), "");
+  EXPECT_EQ(captured.text(), "ERROR: Failed to read folder \"" + tree.pathOf("missing/") + "\"\n");
 }
 
 // ---- system folders ------------------------------------------------------

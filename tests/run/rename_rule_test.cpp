@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run_fixture.h"
+#include "tool/rule_set.h"
 
 namespace {
 
@@ -21,11 +22,11 @@ struct ExpectedRule {
 std::vector<ExpectedRule> rulesOf(const std::string& strScript, std::string* pStrWarnings) {
   CapturedStderr captured;
   std::istringstream file(strScript);
-  RuleList rules;
-  readScript(file, rules);
+  RuleSet ruleSet;
+  readScript(file, ruleSet);
   *pStrWarnings = captured.text();
   std::vector<ExpectedRule> vecRules;
-  for (const RenameRule& rule : rules) vecRules.push_back({rule.patternText, rule.newName});
+  for (const RenameRule& rule : ruleSet.rules) vecRules.push_back({rule.patternText, rule.newName});
   return vecRules;
 }
 
