@@ -24,9 +24,11 @@ std::string changedKey(const std::string& strFolderPath, const std::string& strN
   return strFolderPath + '\0' + platform::nameKey(strName);
 }
 
-// Why the run would fail to rename, or nullptr when it would succeed. A
-// new name that differs from the old one in letter case alone, where the
-// file system ignores case, names the entry itself and is no clash.
+// Why the run would fail to rename, or nullptr when it would succeed. Where
+// the file system ignores case, a new name that differs from the old one in
+// letter case alone, or not at all, names the entry itself, and the rename
+// succeeds; elsewhere a rename onto the entry's own name is refused like
+// any other taken name.
 const char* failureOf(const std::string& strFolderPath, const std::string& strName,
                       const std::string& strNewName) {
   if (!staysInItsFolder(strNewName)) return "not a name inside its folder";
@@ -34,9 +36,9 @@ const char* failureOf(const std::string& strFolderPath, const std::string& strNa
   if (itChanged != mapNamesChanged.end()) {
     return itChanged->second ? "an earlier change takes the name" : nullptr;
   }
-  bool bCaseOnly = platform::kNamesIgnoreCase && strNewName != strName &&
-                   platform::nameKey(strNewName) == platform::nameKey(strName);
-  if (!bCaseOnly && platform::entryExists(strFolderPath + strNewName)) {
+  bool bItself = platform::kNamesIgnoreCase &&
+                 platform::nameKey(strNewName) == platform::nameKey(strName);
+  if (!bItself && platform::entryExists(strFolderPath + strNewName)) {
     return "the name exists already";
   }
   return nullptr;

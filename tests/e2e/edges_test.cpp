@@ -6,11 +6,13 @@
 // it belongs and keep the undo script whole.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -72,6 +74,37 @@ EdgeRun leaving(Where where, const std::string& strTarget) {
                  {{"afile", "a"}, {"sub/", ""}}};
 }
 
+// A start folder the walk cannot enter ends the run before the undo file
+// is made.
+EdgeRun unwalkable(const std::string& strBase, const std::string& strProblem) {
+  return EdgeRun{"StartFolder " + strBase, Where::kBoth, fileAndFolder,
+                 {"/E:afile", "/T:b", "/F", "/Y", "/Q", "/U:u.txt", "/B:" + strBase}, 1,
+                 "ERROR: Start folder \"" + strBase + run_e2e::sep() + "\" " + strProblem + ".\n",
+                 {{"afile", "a"}, {"sub/", ""}}};
+}
+
+const char kNamesScript[] = "report.doc\tR.doc\na$Total\ttotal\nimg_8.jpg\tphoto.jpg\n";
+
+// Names with pattern operators, a name that is the start of a longer one,
+// and a photo beside its sidecar file.
+void namesAndSidecars(e2e::TempTree& tree) {
+  for (const char* pName : {"report.doc", "report.docx", "a$Total", "IMG_8.JPG", "IMG_8.JPG.xmp"}) {
+    tree.writeFile(pName, pName);
+  }
+  tree.writeFile("r.txt", kNamesScript);
+}
+
+// With /N only the entries named are renamed; with /W a pattern must cover
+// the whole name. Windows compares names without regard to case.
+EdgeRun named(Where where, std::vector<std::string> vecArgs, Tree mapAfter) {
+  std::string strLabel;
+  for (const std::string& strArg : vecArgs) strLabel += strArg;
+  for (const char* pKept : {"report.docx", "IMG_8.JPG.xmp"}) mapAfter[pKept] = pKept;
+  mapAfter["r.txt"] = kNamesScript;
+  vecArgs.insert(vecArgs.end(), {"/F", "/Y", "/Q"});
+  return EdgeRun{strLabel, where, namesAndSidecars, vecArgs, 0, "", mapAfter};
+}
+
 void scriptFolder(e2e::TempTree& tree) { tree.makeFolder("sd"); }
 void script(e2e::TempTree& tree) { tree.writeFile("r.txt", "a\tb\n"); }
 
@@ -111,6 +144,28 @@ INSTANTIATE_TEST_SUITE_P(
                 {"r.txt", "/F", "/Y", "/Q", "/U:rl"}, 1,
                 "Error: Failed to open undo script file \"rl\"\n",
                 {{"r.txt", "a\tb\n"}, {"rl", "a\tb\n"}}},
+        unwalkable("nosuch", "does not exist"), unwalkable("afile", "is not a folder"),
+        EdgeRun{"ScriptWithByteOrderMark", Where::kBoth,
+                [](e2e::TempTree& tree) {
+                  tree.writeFile("afile", "a");
+                  tree.writeFile("r.txt", "\xEF\xBB\xBF" "afile\tb\n");
+                },
+                {"r.txt", "/F", "/Y", "/Q"}, 0, "\" ==> \"b\"",
+                {{"b", "a"}, {"r.txt", "\xEF\xBB\xBF" "afile\tb\n"}}},
+        EdgeRun{"Utf8ScriptOnWindows", Where::kWindows,
+                [](e2e::TempTree& tree) {
+                  tree.writeFile("cr\xC3\xA8me.txt", "c");
+                  tree.writeFile("r.txt", "cr\xC3\xA8me\tcreme.txt\n\xE4\xB8\xAD\tzh\n");
+                },
+                {"r.txt", "/F", "/Y", "/Q"}, 0,
+                "WARNING: Bad expression on line 2: a character the code page cannot hold.\n",
+                {{"creme.txt", "c"}, {"r.txt", "cr\xC3\xA8me\tcreme.txt\n\xE4\xB8\xAD\tzh\n"}}},
+        named(Where::kNative, {"r.txt", "/N"},
+              {{"R.doc", "report.doc"}, {"total", "a$Total"}, {"IMG_8.JPG", "IMG_8.JPG"}}),
+        named(Where::kWindows, {"r.txt", "/N"},
+              {{"R.doc", "report.doc"}, {"total", "a$Total"}, {"photo.jpg", "IMG_8.JPG"}}),
+        named(Where::kBoth, {"/E:IMG_8\\.JPG", "/T:photo.jpg", "/W"},
+              {{"report.doc", "report.doc"}, {"a$Total", "a$Total"}, {"photo.jpg", "IMG_8.JPG"}}),
         // Redirected, a name keeps every byte.
         EdgeRun{"HostileNameRedirected", Where::kNative,
                 [](e2e::TempTree& tree) { tree.writeFile(kHostileName, "h"); },
@@ -133,6 +188,30 @@ TEST(HostileName, IsShownVisiblyOnATerminal) {
   std::string strTerminal = session.terminalText();
   EXPECT_NE(std::string::npos, strTerminal.find("\"x^[]0;pwned^Gy\" ==> \"z\"")) << strTerminal;
   EXPECT_EQ(std::string::npos, strTerminal.find('\x1B'));
+}
+
+// A sub-folder the system cannot read, here because its path is longer than
+// the system takes (4096 bytes natively, 260 under Wine), is named on
+// standard error even with /Q, and the walk goes on with the rest.
+TEST(UnreadableFolder, IsNamedAndTheWalkGoesOn) {
+  e2e::TempTree tree;
+  tree.writeFile("work/afile", "a");
+  std::string strLevel(200, 'd');
+  int nFd = open(tree.hostPath("work").c_str(), O_RDONLY | O_DIRECTORY);
+  for (int nLevel = underWine() ? 2 : 21; nLevel > 0; --nLevel) {
+    ASSERT_EQ(0, mkdirat(nFd, strLevel.c_str(), 0755));
+    int nNext = openat(nFd, strLevel.c_str(), O_RDONLY | O_DIRECTORY);
+    close(nFd);
+    nFd = nNext;
+  }
+  close(nFd);
+  e2e::RunResult result =
+      e2e::runMorvane({"/E:afile", "/T:b", "/F", "/R", "/Y", "/Q", "/B:work"}, tree.root());
+  EXPECT_EQ(0, result.exitCode);
+  EXPECT_NE(std::string::npos, result.err.find("ERROR: Failed to read folder \"work")) << result.err;
+  EXPECT_TRUE(tree.exists("work/b"));
+  // The tree's own clean-up works with whole paths, which are too long here.
+  EXPECT_EQ(0, std::system(("rm -rf '" + tree.hostPath("work") + "'").c_str()));
 }
 
 // ---------------------------------------------------------------------------

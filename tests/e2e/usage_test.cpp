@@ -64,6 +64,20 @@ TEST(UsageText, NoArgumentPrintsTheWholeTextOnStandardOutputAndExitsWithOne) {
   EXPECT_EQ(expectText(kUsageAfterVersion), strOut.substr(nVersionEnd + strNewline.size()));
 }
 
+// Asked for, the same text is an answer, not a refusal.
+TEST(UsageText, HelpRequestsPrintItAndExitWithZero) {
+  e2e::TempTree tree;
+  e2e::RunResult noArgument = e2e::runMorvane({}, tree.root());
+  for (const char* pRequest : {"/?", "-h", "--help"}) {
+    e2e::RunResult result = e2e::runMorvane({"/F", pRequest}, tree.root());
+    EXPECT_EQ(0, result.exitCode) << pRequest;
+    EXPECT_EQ(noArgument.out, result.out) << pRequest;
+  }
+  e2e::RunResult version = e2e::runMorvane({"--version"}, tree.root());
+  EXPECT_EQ(0, version.exitCode);
+  EXPECT_EQ(expectText("MORVANE 1.04a (alpha)\n"), version.out);
+}
+
 TEST(UsageText, PauseFlagAloneIsACommandLineNotAUsageRequest) {
   // One argument is enough to leave the usage path: /P alone is refused for
   // lacking a script, and its pause finds no console and returns.
