@@ -13,6 +13,12 @@
 # Both are first checked to rename exactly N files; before every timed run
 # the tree is put back; peak memory comes from /usr/bin/time.
 #
+# Two more workloads use the largest script's files. Exact names: the same
+# mapping written as whole old names, run with /N, against the floor
+# looking whole names up. The listing: the middle script run with /L,
+# against a run with /Y of a script of as many rules of the same shape that
+# match no name (so nothing is renamed, and nothing is listed).
+#
 # Usage: bench/run_mapping.sh [--tiny] [--runs N] [--summary FILE] [BUILD_DIR]
 #   --tiny   10 folders of 100 files and scripts of 10 and 100 rules (smoke)
 set -euo pipefail
@@ -75,11 +81,16 @@ writeScript() {
       word = sprintf(pre[i % 4 + 1], i)
       printf "%s\tnew_%06d%s\n", word, i, ext[i % 4 + 1] > ("rules" n ".txt")
       printf "new_%06d%s\t%s%s\n", i, ext[i % 4 + 1], word, ext[i % 4 + 1] > ("back" n ".txt")
+      printf "%s%s\tnew_%06d%s\n", word, ext[i % 4 + 1], i, ext[i % 4 + 1] > ("names" n ".txt")
+      printf "%s\tnew_%06d%s\n", sprintf(pre[i % 4 + 1], 900000 + i), i, ext[i % 4 + 1] > ("none" n ".txt")
     }
   }'
   generalRules >>"rules$n.txt"
+  generalRules >>"none$n.txt"
 }
 for n in "${ruleCounts[@]}"; do writeScript "$n"; done
+nNames=${ruleCounts[-1]}
+nListed=${ruleCounts[-2]}
 
 q() { printf '%q' "$1"; }
 declare -A cmd reset
@@ -88,6 +99,10 @@ for n in "${ruleCounts[@]}"; do
   cmd[m${n}_floor]="$(q "$floor") -r -f -s rules$n.txt -p 10 tree"
   reset[$n]="$(q "$floor") -r -f -s back$n.txt tree >/dev/null 2>&1"
 done
+cmd[names_morvane]="$(q "$morvane") names$nNames.txt /N /Q /Y /R /F /B:tree /U:undo.sh"
+cmd[names_floor]="$(q "$floor") -r -f -s names$nNames.txt tree"
+cmd[list_morvane]="$(q "$morvane") rules$nListed.txt /L /Q /R /F /B:tree"
+cmd[none_morvane]="$(q "$morvane") none$nListed.txt /Q /Y /R /F /B:tree /U:undo.sh"
 
 # One untimed run of each must rename exactly n files.
 check() {
@@ -131,11 +146,22 @@ for n in "${ruleCounts[@]}"; do
   check "m${n}_morvane" "$n"
   check "m${n}_floor" "$n"
 done
+check names_morvane "$nNames"
+check names_floor "$nNames"
+reset[0]=true
+check none_morvane 0
+check list_morvane 0
+listed=$(eval "${cmd[list_morvane]}" 2>/dev/null | grep -c ' ==> ' || true)
+[[ $listed -eq $nListed ]] || { echo "FAILED: the listing shows $listed changes, expected $nListed" >&2; exit 1; }
 echo "Timing ($nRuns runs each, median)"
 for n in "${ruleCounts[@]}"; do
   timeIt "m${n}_morvane" "$n"
   timeIt "m${n}_floor" "$n"
 done
+timeIt names_morvane "$nNames"
+timeIt names_floor "$nNames"
+timeIt list_morvane "$nListed"
+timeIt none_morvane "$nListed"
 {
   echo "Mapping scripts over $nFiles files in $nFolders folders, median of $nRuns runs on tmpfs:"
   echo
@@ -145,5 +171,12 @@ done
     peak=$(peakKib "m${n}_morvane" "$n")
     echo "| $n + 10 | $(ms "m${n}_morvane") | $(ms "m${n}_floor") | $(ratio "m${n}_morvane" "m${n}_floor") | $(cpuMs "m${n}_morvane") | $(cpuMs "m${n}_floor") | $(cpuRatio "m${n}_morvane" "m${n}_floor") | $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') |"
   done
+  echo
+  echo "| workload | MORVANE ms | against ms | ratio | CPU ratio | MORVANE peak memory (MiB) |"
+  echo "|---|---:|---:|---:|---:|---:|"
+  peak=$(peakKib names_morvane "$nNames")
+  echo "| /N, $nNames names, against the floor | $(ms names_morvane) | $(ms names_floor) | $(ratio names_morvane names_floor) | $(cpuRatio names_morvane names_floor) | $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') |"
+  peak=$(peakKib list_morvane "$nListed")
+  echo "| /L, $nListed rules, against a run renaming nothing | $(ms list_morvane) | $(ms none_morvane) | $(ratio list_morvane none_morvane) | $(cpuRatio list_morvane none_morvane) | $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') |"
 } | tee "$results/summary.md"
 if [[ -n $summaryPath ]]; then cp "$results/summary.md" "$summaryPath"; fi

@@ -27,7 +27,7 @@ scripts/install-missing.sh \
   "ninja-build:ninja" \
   "g++:g++" \
   "googletest:/usr/src/googletest/CMakeLists.txt" \
-  "g++-mingw-w64-x86-64:x86_64-w64-mingw32-g++-posix" \
+  "g++-mingw-w64-x86-64-posix:x86_64-w64-mingw32-g++-posix" \
   "dpkg-dev:dpkg-shlibdeps" \
   "file:file"
 

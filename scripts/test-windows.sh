@@ -34,7 +34,7 @@ scripts/install-missing.sh \
   "ninja-build:ninja" \
   "g++:g++" \
   "googletest:/usr/src/googletest/CMakeLists.txt" \
-  "g++-mingw-w64-x86-64:x86_64-w64-mingw32-g++-posix" \
+  "g++-mingw-w64-x86-64-posix:x86_64-w64-mingw32-g++-posix" \
   "wine:wine" \
   "wine64:/usr/lib/wine/wine64"
 
