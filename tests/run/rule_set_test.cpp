@@ -1,7 +1,8 @@
 // Differential test of the rule search: over random rule lists and names,
 // the rule RuleSet finds (through its index once the list is long) must be
 // the first rule, in list order, whose freshly compiled pattern findNext
-// accepts, with /X removals between names. The lists mix plain words,
+// accepts (with /W, whose match from the first byte is the whole name;
+// with /N, whose text is the name), with /X removals between names. The lists mix plain words,
 // sets, alternations, \i, .*, rules that match the empty text and patterns
 // that do not compile; one list is long enough that the patterns must give
 // tables back to their shared budget and build them again.
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <list>
 #include <random>
 #include <string>
@@ -41,51 +41,67 @@ class RuleGenerator {
     }
   }
 
-  // Half the names hold a word of some rule.
+  // Half the names hold a word of some rule, and a sixth are a rule's
+  // text or the word it begins with.
   std::string name(const std::vector<std::string>& vecTexts) {
     if (below(2) == 0) return word(12);
     const std::string& strText = vecTexts[below(static_cast<unsigned>(vecTexts.size()))];
-    return word(3) + strText.substr(0, strText.find_first_of("(|[.*\\")) + word(3);
+    std::string strWord = strText.substr(0, strText.find_first_of("(|[.*\\"));
+    switch (below(3)) {
+      case 0: return strText;
+      case 1: return strWord;
+      default: return word(3) + strWord + word(3);
+    }
   }
 
  private:
   std::mt19937 rng_;
 };
 
-bool findsIn(Pattern& pattern, const std::string& strName) {
-  const char* pCur = strName.c_str();
-  int nMatchLen = 0;
-  bool bEosFound = false;
-  return pattern.findNext(&pCur, &nMatchLen, &bEosFound);
-}
+using Match = RuleSet::Match;
+
+// A rule of the plain loop: its pattern compiled fresh, and its texts.
+struct PlainRule {
+  PlainRule(const std::string& strText, const std::string& strNew)
+      : pattern(0), text(strText), newName(strNew) {
+    pattern.compile(text);
+  }
+  bool appliesTo(Match match, const std::string& strName) {
+    if (match == Match::kExactName) return text == strName;
+    return match == Match::kWholeName ? matchesWhole(strName, pattern) : hasMatch(strName, pattern);
+  }
+  Pattern pattern;
+  std::string text;
+  std::string newName;
+};
 
 // The number of names some rule decided.
-long compareSearches(uint32_t nSeed, unsigned nRules, unsigned nNames) {
+long compareSearches(uint32_t nSeed, unsigned nRules, unsigned nNames,
+                     Match match = Match::kFoundIn) {
   RuleGenerator gen(nSeed);
-  RuleSet ruleSet;
-  std::list<Pattern> listReference;
+  RuleSet ruleSet(match);
+  std::list<PlainRule> listReference;
   std::vector<std::string> vecTexts;
   for (unsigned i = 0; i < nRules; ++i) {
     vecTexts.push_back(gen.pattern());
-    addRule(ruleSet.rules, vecTexts.back(), "n" + std::to_string(i));
-    listReference.emplace_back(0);
-    listReference.back().compile(vecTexts.back());
+    ruleSet.add(vecTexts.back(), "n" + std::to_string(i));
+    listReference.emplace_back(vecTexts.back(), "n" + std::to_string(i));
   }
   bool bDropUsed = gen.below(2) == 0;
   long nFound = 0;
   for (unsigned n = 0; n < nNames; ++n) {
     std::string strName = gen.name(vecTexts);
     auto itExpected = listReference.begin();
-    while (itExpected != listReference.end() && !findsIn(*itExpected, strName)) ++itExpected;
-    auto itFound = ruleSet.findRule(strName);
-    long nExpected = std::distance(listReference.begin(), itExpected);
-    EXPECT_EQ(std::distance(ruleSet.rules.begin(), itFound), nExpected)
+    while (itExpected != listReference.end() && !itExpected->appliesTo(match, strName)) ++itExpected;
+    const std::string* pFound = ruleSet.decide(strName);
+    std::string strExpected = itExpected == listReference.end() ? "none" : itExpected->newName;
+    EXPECT_EQ(pFound == nullptr ? "none" : *pFound, strExpected)
         << "seed " << nSeed << " name \"" << strName << "\"";
-    if (nExpected != std::distance(ruleSet.rules.begin(), itFound)) return nFound;
-    if (itFound == ruleSet.rules.end()) continue;
+    if ((pFound == nullptr ? "none" : *pFound) != strExpected) return nFound;
+    if (pFound == nullptr) continue;
     ++nFound;
     if (bDropUsed) {
-      ruleSet.removeFound(itFound);
+      ruleSet.removeDecided();
       listReference.erase(itExpected);
     }
   }
@@ -98,6 +114,16 @@ TEST(RuleSet, FindsTheFirstMatchingRuleInListOrder) {
   long nFound = 0;
   for (uint32_t nSeed = 1; nSeed <= 40; ++nSeed) nFound += compareSearches(nSeed, 2 + nSeed * 3, 300);
   EXPECT_GT(nFound, 2000);
+}
+
+TEST(RuleSet, WholeAndExactNamesDecideAsThePlainLoop) {
+  for (Match match : {Match::kWholeName, Match::kExactName}) {
+    long nFound = 0;
+    for (uint32_t nSeed = 1; nSeed <= 20; ++nSeed) {
+      nFound += compareSearches(nSeed, 2 + nSeed * 6, 300, match);
+    }
+    EXPECT_GT(nFound, 500);
+  }
 }
 
 // Ten thousand rules hold more tables than the budget lets them keep.
