@@ -16,8 +16,9 @@
 # Two more workloads use the largest script's files. Exact names: the same
 # mapping written as whole old names, run with /N, against the floor
 # looking whole names up. The listing: the middle script run with /L,
-# against a run with /Y of a script of as many rules of the same shape that
-# match no name (so nothing is renamed, and nothing is listed).
+# against two runs that rename nothing: the same script without /Y and
+# without a terminal, so that every change is shown and declined, and a
+# run with /Y of as many rules of the same shape that match no name.
 #
 # Usage: bench/run_mapping.sh [--tiny] [--runs N] [--summary FILE] [BUILD_DIR]
 #   --tiny   10 folders of 100 files and scripts of 10 and 100 rules (smoke)
@@ -102,6 +103,7 @@ done
 cmd[names_morvane]="$(q "$morvane") names$nNames.txt /N /Q /Y /R /F /B:tree /U:undo.sh"
 cmd[names_floor]="$(q "$floor") -r -f -s names$nNames.txt tree"
 cmd[list_morvane]="$(q "$morvane") rules$nListed.txt /L /Q /R /F /B:tree"
+cmd[declined_morvane]="rm -f declined.sh; setsid -w $(q "$morvane") rules$nListed.txt /Q /R /F /B:tree /U:declined.sh </dev/null"
 cmd[none_morvane]="$(q "$morvane") none$nListed.txt /Q /Y /R /F /B:tree /U:undo.sh"
 
 # One untimed run of each must rename exactly n files.
@@ -150,6 +152,7 @@ check names_morvane "$nNames"
 check names_floor "$nNames"
 reset[0]=true
 check none_morvane 0
+check declined_morvane 0
 check list_morvane 0
 listed=$(eval "${cmd[list_morvane]}" 2>/dev/null | grep -c ' ==> ' || true)
 [[ $listed -eq $nListed ]] || { echo "FAILED: the listing shows $listed changes, expected $nListed" >&2; exit 1; }
@@ -161,6 +164,7 @@ done
 timeIt names_morvane "$nNames"
 timeIt names_floor "$nNames"
 timeIt list_morvane "$nListed"
+timeIt declined_morvane "$nListed"
 timeIt none_morvane "$nListed"
 {
   echo "Mapping scripts over $nFiles files in $nFolders folders, median of $nRuns runs on tmpfs:"
@@ -177,6 +181,7 @@ timeIt none_morvane "$nListed"
   peak=$(peakKib names_morvane "$nNames")
   echo "| /N, $nNames names, against the floor | $(ms names_morvane) | $(ms names_floor) | $(ratio names_morvane names_floor) | $(cpuRatio names_morvane names_floor) | $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') |"
   peak=$(peakKib list_morvane "$nListed")
-  echo "| /L, $nListed rules, against a run renaming nothing | $(ms list_morvane) | $(ms none_morvane) | $(ratio list_morvane none_morvane) | $(cpuRatio list_morvane none_morvane) | $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') |"
+  echo "| /L, $nListed rules, against the same run with every change declined | $(ms list_morvane) | $(ms declined_morvane) | $(ratio list_morvane declined_morvane) | $(cpuRatio list_morvane declined_morvane) | $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') |"
+  echo "| /L, $nListed rules, against $nListed rules matching nothing | $(ms list_morvane) | $(ms none_morvane) | $(ratio list_morvane none_morvane) | $(cpuRatio list_morvane none_morvane) | - |"
 } | tee "$results/summary.md"
 if [[ -n $summaryPath ]]; then cp "$results/summary.md" "$summaryPath"; fi

@@ -63,10 +63,11 @@ void listChange(const std::string& strFolderPath, const std::string& strName,
     mapNamesChanged[changedKey(strFolderPath, strNewName)] = true;
     ++nWouldRename;
   }
-  std::cout << strLine << '\n';
+  strLine.push_back('\n');
+  std::cout << strLine;
 }
 
 void printListingSummary() {
   std::cout << '\n' << nWouldRename << " file(s) would be renamed." << '\n';
-  std::cout << nWouldFail << " change(s) would fail." << '\n';
+  std::cout << nWouldFail << " change(s) would fail." << '\n' << std::flush;
 }

@@ -37,6 +37,10 @@ std::streamsize ConsoleOutputBuffer::xsputn(const char* pText, std::streamsize n
 
 LineFlushingBuffer::int_type LineFlushingBuffer::overflow(int_type ch) {
   if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+  if (bHoldLines_) {
+    char chByte = traits_type::to_char_type(ch);
+    return xsputn(&chByte, 1) == 1 ? ch : traits_type::eof();
+  }
   if (traits_type::eq_int_type(pTarget_->sputc(traits_type::to_char_type(ch)),
                                traits_type::eof())) {
     return traits_type::eof();
@@ -48,6 +52,11 @@ LineFlushingBuffer::int_type LineFlushingBuffer::overflow(int_type ch) {
 }
 
 std::streamsize LineFlushingBuffer::xsputn(const char* pText, std::streamsize nCount) {
+  if (bHoldLines_) {
+    strHeld_.append(pText, static_cast<size_t>(nCount));
+    if (strHeld_.size() >= kHeldBytes && sync() != 0) return 0;
+    return nCount;
+  }
   std::streamsize nWritten = pTarget_->sputn(pText, nCount);
   // Only the bytes actually passed on can have carried a newline.
   if (nWritten > 0 && std::memchr(pText, '\n', static_cast<size_t>(nWritten)) != nullptr) {
@@ -56,12 +65,32 @@ std::streamsize LineFlushingBuffer::xsputn(const char* pText, std::streamsize nC
   return nWritten;
 }
 
-int LineFlushingBuffer::sync() { return pTarget_->pubsync(); }
+int LineFlushingBuffer::sync() {
+  if (!strHeld_.empty()) {
+    std::streamsize nHeld = static_cast<std::streamsize>(strHeld_.size());
+    bool bPassed = pTarget_->sputn(strHeld_.data(), nHeld) == nHeld;
+    strHeld_.clear();
+    if (!bPassed) return -1;
+  }
+  return pTarget_->pubsync();
+}
+
+namespace {
+
+// Lives as long as the process, since std::cout may be written to by
+// destructors of other static objects.
+LineFlushingBuffer* pOutputBuffer = nullptr;
+
+}  // namespace
+
+void holdOutputLinesWhenRedirected() {
+  if (pOutputBuffer != nullptr && !platform::isConsole(platform::ConsoleStream::kOutput)) {
+    pOutputBuffer->holdLines();
+  }
+}
 
 void installConsoleStreams() {
-  // Lives as long as the process, since std::cout may be written to by
-  // destructors of other static objects.
-  static LineFlushingBuffer* pBuffer = nullptr;
+  LineFlushingBuffer*& pBuffer = pOutputBuffer;
   if (pBuffer != nullptr) return;
   pBuffer = new LineFlushingBuffer(new ConsoleOutputBuffer(platform::ConsoleStream::kOutput));
   std::cout.rdbuf(pBuffer);

@@ -23,9 +23,13 @@
 
 // A stream buffer that passes everything on to another buffer and flushes
 // that buffer whenever a newline goes through.
+// Holding lines, it keeps them back instead until it holds a good many or
+// is flushed; std::cerr, tied to std::cout, flushes it before each of its
+// own writes, so the two streams still keep their order.
 class LineFlushingBuffer : public std::streambuf {
  public:
   explicit LineFlushingBuffer(std::streambuf* pTarget) : pTarget_(pTarget) {}
+  void holdLines() { bHoldLines_ = true; }
 
  protected:
   int_type overflow(int_type ch) override;
@@ -33,7 +37,10 @@ class LineFlushingBuffer : public std::streambuf {
   int sync() override;
 
  private:
+  static constexpr size_t kHeldBytes = 1 << 16;
   std::streambuf* pTarget_;
+  bool bHoldLines_ = false;
+  std::string strHeld_;
 };
 
 // Writes straight to one of the process's two console streams, without a
@@ -54,6 +61,12 @@ class ConsoleOutputBuffer : public std::streambuf {
 // Installs the rules on std::cout and std::cerr. Called once, first thing
 // in main; calling it again does nothing.
 void installConsoleStreams();
+
+// From now on std::cout holds its lines back (see LineFlushingBuffer) when
+// it does not reach a terminal: a listing of many thousand lines into a
+// file or a pipe then costs a write per buffer instead of one per line,
+// while on a terminal each line still shows the moment it is written.
+void holdOutputLinesWhenRedirected();
 
 // Appends strText to strInto; with bVisible, each control byte (0x00 to
 // 0x1F and 0x7F) as a caret and a letter, the way terminals echo them: ESC

@@ -377,16 +377,24 @@ bool renameEntry(const std::string& oldPath, const std::string& newPath) {
   return true;
 }
 
+// Asked for every change a listing shows, mostly of an entry of the folder
+// just enumerated, which is looked at through the folder kept open.
+bool entryExists(const std::string& path) {
+  struct stat statEntry;
+  if (path.empty()) return false;
+  if (openFolder.nFd >= 0 && openFolder.strPath != "/" && isFolderOf(openFolder.strPath, path)) {
+    const char* pName = path.c_str() + path.rfind('/') + 1;
+    return fstatat(openFolder.nFd, pName, &statEntry, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+  return lstat(path.c_str(), &statEntry) == 0;
+}
+
 bool fileExists(const std::string& path) {
   struct stat statEntry;
   if (path.empty() || stat(path.c_str(), &statEntry) != 0) return false;
   return !S_ISDIR(statEntry.st_mode);
 }
 
-bool entryExists(const std::string& path) {
-  struct stat statEntry;
-  return !path.empty() && lstat(path.c_str(), &statEntry) == 0;
-}
 
 // A file's path with a final slash fails with ENOTDIR; without it, stat
 // tells a file from a missing entry.

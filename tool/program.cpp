@@ -145,6 +145,7 @@ int endRun(int nExitCode) {
 
 void runRename(RuleSet& ruleSet, const std::string& startFolder) {
   renamedCount = 0;
+  if (options.listOnly) holdOutputLinesWhenRedirected();
   long long nStart = platform::wallClockSeconds();
   walkFolder("*.*", startFolder, processEntry, &ruleSet, options.recurse);
   long long nEnd = platform::wallClockSeconds();
