@@ -160,6 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {"r.txt", "/F", "/Y", "/Q"}, 0,
                 "WARNING: Bad expression on line 2: a character the code page cannot hold.\n",
                 {{"creme.txt", "c"}, {"r.txt", "cr\xC3\xA8me\tcreme.txt\n\xE4\xB8\xAD\tzh\n"}}},
+        // A script in the ANSI code page is no UTF-8 and is read as it is.
+        EdgeRun{"AnsiScriptOnWindows", Where::kWindows,
+                [](e2e::TempTree& tree) {
+                  tree.writeFile("cr\xC3\xA8me.txt", "c");
+                  tree.writeFile("r.txt", "cr\xE8me\tcreme.txt\n");
+                },
+                {"r.txt", "/F", "/Y", "/Q"}, 0, "\" ==> \"creme.txt\"",
+                {{"creme.txt", "c"}, {"r.txt", "cr\xE8me\tcreme.txt\n"}}},
         named(Where::kNative, {"r.txt", "/N"},
               {{"R.doc", "report.doc"}, {"total", "a$Total"}, {"IMG_8.JPG", "IMG_8.JPG"}}),
         named(Where::kWindows, {"r.txt", "/N"},
