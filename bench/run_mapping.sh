@@ -6,10 +6,13 @@
 # largest natural input. The tree is 100 000 files in 1 000 folders on a
 # tmpfs; each script holds N plain-word rules, each the first ten bytes of
 # one file's name (IMG_012345) with a new name of its own, followed by ten
-# general rules that match nothing. MORVANE runs it with /Q /Y /R /F and an
-# undo script; the floor (floor_rename -s SCRIPT -p 10) reads the same script
+# general rules that match nothing; the same scripts written case-blind, as
+# users of case-blind file systems write them ((IMG_012345)\i), follow.
+# MORVANE runs each with /Q /Y /R /F and an undo script; the floor (floor_rename -s SCRIPT -p 10) reads the same script
 # into a hash map, walks with readdir and looks each name's first ten bytes
-# up, renaming with renameat2 and an fsync of the folder as the tool does.
+# up, renaming with renameat2 and an fsync of the folder as the tool does
+# (for the case-blind scripts it reads the exact one: a lookup of the name
+# folded to one case would cost it the same).
 # Both are first checked to rename exactly N files; before every timed run
 # the tree is put back; peak memory comes from /usr/bin/time.
 #
@@ -81,12 +84,14 @@ writeScript() {
       i = int(k * step)
       word = sprintf(pre[i % 4 + 1], i)
       printf "%s\tnew_%06d%s\n", word, i, ext[i % 4 + 1] > ("rules" n ".txt")
+      printf "(%s)\\i\tnew_%06d%s\n", word, i, ext[i % 4 + 1] > ("blind" n ".txt")
       printf "new_%06d%s\t%s%s\n", i, ext[i % 4 + 1], word, ext[i % 4 + 1] > ("back" n ".txt")
       printf "%s%s\tnew_%06d%s\n", word, ext[i % 4 + 1], i, ext[i % 4 + 1] > ("names" n ".txt")
       printf "%s\tnew_%06d%s\n", sprintf(pre[i % 4 + 1], 900000 + i), i, ext[i % 4 + 1] > ("none" n ".txt")
     }
   }'
   generalRules >>"rules$n.txt"
+  generalRules >>"blind$n.txt"
   generalRules >>"none$n.txt"
 }
 for n in "${ruleCounts[@]}"; do writeScript "$n"; done
@@ -97,6 +102,7 @@ q() { printf '%q' "$1"; }
 declare -A cmd reset
 for n in "${ruleCounts[@]}"; do
   cmd[m${n}_morvane]="$(q "$morvane") rules$n.txt /Q /Y /R /F /B:tree /U:undo.sh"
+  cmd[b${n}_morvane]="$(q "$morvane") blind$n.txt /Q /Y /R /F /B:tree /U:undo.sh"
   cmd[m${n}_floor]="$(q "$floor") -r -f -s rules$n.txt -p 10 tree"
   reset[$n]="$(q "$floor") -r -f -s back$n.txt tree >/dev/null 2>&1"
 done
@@ -146,6 +152,7 @@ cpuRatio() { awk -v a="$(cat "$results/$1.cpu")" -v b="$(cat "$results/$2.cpu")"
 echo "Checking that every command renames the expected files"
 for n in "${ruleCounts[@]}"; do
   check "m${n}_morvane" "$n"
+  check "b${n}_morvane" "$n"
   check "m${n}_floor" "$n"
 done
 check names_morvane "$nNames"
@@ -159,6 +166,7 @@ listed=$(eval "${cmd[list_morvane]}" 2>/dev/null | grep -c ' ==> ' || true)
 echo "Timing ($nRuns runs each, median)"
 for n in "${ruleCounts[@]}"; do
   timeIt "m${n}_morvane" "$n"
+  timeIt "b${n}_morvane" "$n"
   timeIt "m${n}_floor" "$n"
 done
 timeIt names_morvane "$nNames"
@@ -171,9 +179,12 @@ timeIt none_morvane "$nListed"
   echo
   echo "| rules | MORVANE ms | floor ms | MORVANE/floor | CPU ms MORVANE | CPU ms floor | CPU ratio | MORVANE peak memory (MiB) |"
   echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
-  for n in "${ruleCounts[@]}"; do
-    peak=$(peakKib "m${n}_morvane" "$n")
-    echo "| $n + 10 | $(ms "m${n}_morvane") | $(ms "m${n}_floor") | $(ratio "m${n}_morvane" "m${n}_floor") | $(cpuMs "m${n}_morvane") | $(cpuMs "m${n}_floor") | $(cpuRatio "m${n}_morvane" "m${n}_floor") | $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') |"
+  for kind in m b; do
+    for n in "${ruleCounts[@]}"; do
+      peak=$(peakKib "$kind${n}_morvane" "$n")
+      label="$n + 10"; [[ $kind == b ]] && label="$label case-blind"
+      echo "| $label | $(ms "$kind${n}_morvane") | $(ms "m${n}_floor") | $(ratio "$kind${n}_morvane" "m${n}_floor") | $(cpuMs "$kind${n}_morvane") | $(cpuMs "m${n}_floor") | $(cpuRatio "$kind${n}_morvane" "m${n}_floor") | $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') |"
+    done
   done
   echo
   echo "| workload | MORVANE ms | against ms | ratio | CPU ratio | MORVANE peak memory (MiB) |"
