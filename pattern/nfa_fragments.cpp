@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "pattern/ascii_case.h"
 #include "pattern/pattern_parser.h"
 
 NfaState* PatternParser::newState(int id, bool accepting) {
@@ -168,7 +169,7 @@ NfaState* PatternParser::ignoreCase(NfaState* a) {
   for (NfaState* pState : walkFrom(a)) {
     for (NfaTransition& transition : pState->transitions) {
       for (unsigned nPos = 'A'; nPos <= 'Z'; ++nPos) {
-        if (transition.set.test(nPos)) transition.set.set(nPos + 32);
+        if (transition.set.test(nPos)) transition.set.set(toLowerAscii(nPos));
       }
     }
   }
