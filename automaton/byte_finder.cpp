@@ -1,4 +1,4 @@
-// Block searches for bytes of a set and for short words; see byte_finder.h.
+// Block searches for the bytes of a set; see byte_finder.h.
 //
 // This is the one file of the library that uses vector intrinsics. Sixteen
 // bytes are tested against every range at once: adding a bias moves the
@@ -7,19 +7,18 @@
 // with zero. The compare results of a block become one 64-bit mask.
 #include "automaton/byte_finder.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define MORVANE_HAVE_SSE2 1
 #endif
 
-// Whole aligned blocks are read, which may reach past the end of the text's
-// allocation though never past its page; an address checker would take that
-// for an overflow, so the block reader is left out of its checks.
+// Whole blocks are read wherever they begin, which may reach past the end of
+// the text's allocation though never past its page; an address checker
+// would take that for an overflow, so the block reader is left out of its
+// checks.
 #if defined(__clang__) || defined(__GNUC__)
 #define MORVANE_READS_WHOLE_BLOCKS __attribute__((no_sanitize_address))
 #else
@@ -111,6 +110,15 @@ MORVANE_READS_WHOLE_BLOCKS inline __m128i rangeHitsOf16(__m128i vecBytes, const 
   return vecHits;
 }
 
+// A block is kChunks loads of kChunk bytes, each byte a bit of one 64-bit
+// mask. The followers' loads begin one byte further on, so they read
+// kFollowerTail byte past the block, which the page check allows for.
+constexpr int kChunk = 16;
+constexpr int kChunks = ByteFinder::kBlock / kChunk;
+constexpr int kFollowerTail = 1;
+static_assert(kChunk * kChunks == ByteFinder::kBlock && ByteFinder::kBlock <= 64,
+              "a block is whole loads of sixteen bytes, and its hits fit one mask");
+
 // Whether the kBlock bytes from pBlock, and nTail more, lie in one page of
 // memory (4 KiB, the smallest page of the processors this runs on).
 inline bool staysInPage(const char* pBlock, int nTail = 0) {
@@ -140,15 +148,15 @@ MORVANE_READS_WHOLE_BLOCKS inline __m128i followerHitsOf16(int nRanges,
 // up to the terminator; a block holds few.
 template <int nRanges, bool bFollowers>
 MORVANE_READS_WHOLE_BLOCKS uint64_t vectorBlockHits(const ByteFinder& finder, const char* pBlock) {
-  if (!staysInPage(pBlock, bFollowers ? 1 : 0)) return ByteFinder::hitsByBytes(finder, pBlock);
+  if (!staysInPage(pBlock, bFollowers ? kFollowerTail : 0)) return ByteFinder::hitsByBytes(finder, pBlock);
   __m128i vecBiases[nRanges + 1], vecLimits[nRanges + 1];
   for (int i = 0; i < nRanges; ++i) {
     vecBiases[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(finder.biases_[i]));
     vecLimits[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(finder.limits_[i]));
   }
   uint64_t nHits = 0;
-  for (int i = 0; i < 4; ++i) {
-    const char* pChunk = pBlock + 16 * i;
+  for (int i = 0; i < kChunks; ++i) {
+    const char* pChunk = pBlock + kChunk * i;
     __m128i vecBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pChunk));
     __m128i vecMembers = rangeHitsOf16<nRanges>(vecBytes, vecBiases, vecLimits);
     if (bFollowers) {
@@ -158,7 +166,7 @@ MORVANE_READS_WHOLE_BLOCKS uint64_t vectorBlockHits(const ByteFinder& finder, co
       vecMembers = _mm_and_si128(vecMembers, vecFollowers);
     }
     __m128i vecHits = _mm_or_si128(_mm_cmpeq_epi8(vecBytes, _mm_setzero_si128()), vecMembers);
-    nHits |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(vecHits))} << (16 * i);
+    nHits |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(vecHits))} << (kChunk * i);
   }
   if (finder.bExact_) return nHits;
   uint64_t nExact = 0;
@@ -171,71 +179,7 @@ MORVANE_READS_WHOLE_BLOCKS uint64_t vectorBlockHits(const ByteFinder& finder, co
   return nExact;
 }
 
-// The three loads of a position overlap: position i's next byte is position
-// i + 1's own. The word compares are exact; only the bytes between the
-// second and the last offset go untested.
-MORVANE_READS_WHOLE_BLOCKS uint64_t vectorBlockCandidates(const WordFilter& filter, const char* pBlock) {
-  if (!staysInPage(pBlock, 16)) return WordFilter::candidatesByBytes(filter, pBlock);
-  const __m128i vecFold = _mm_set1_epi8(filter.bFolded_ ? 0x20 : 0);
-  uint64_t nCandidates = 0;
-  for (int i = 0; i < 4; ++i) {
-    const char* pChunk = pBlock + 16 * i;
-    __m128i vecFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pChunk));
-    __m128i vecSecond = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pChunk + 1)), vecFold);
-    __m128i vecLast = _mm_or_si128(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pChunk + filter.nLastOffset_)), vecFold);
-    __m128i vecHits = _mm_cmpeq_epi8(vecFirst, _mm_setzero_si128());
-    vecFirst = _mm_or_si128(vecFirst, vecFold);
-    for (int nWord = 0; nWord < filter.nWords_; ++nWord) {
-      const __m128i* pWord = reinterpret_cast<const __m128i*>(filter.wordBytes_[nWord]);
-      __m128i vecWord = _mm_and_si128(_mm_cmpeq_epi8(vecFirst, _mm_load_si128(pWord)),
-                                      _mm_cmpeq_epi8(vecSecond, _mm_load_si128(pWord + 1)));
-      vecHits = _mm_or_si128(vecHits, _mm_and_si128(vecWord, _mm_cmpeq_epi8(vecLast, _mm_load_si128(pWord + 2))));
-    }
-    nCandidates |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(vecHits))} << (16 * i);
-  }
-  return nCandidates;
-}
-
 #endif
-
-WordFilter::WordFilter() : pfnCandidates_(candidatesByBytes) {}
-
-WordFilter::WordFilter(const std::vector<std::string>& vecWords, bool bFolded)
-    : nWords_(static_cast<int>(vecWords.size())), bFolded_(bFolded) {
-  size_t nShortest = vecWords.empty() ? 2 : vecWords.front().size();
-  for (const std::string& strWord : vecWords) nShortest = std::min(nShortest, strWord.size());
-  nLastOffset_ = static_cast<unsigned>(nShortest - 1);
-  const unsigned char nFold = bFolded ? 0x20 : 0;
-  for (int nWord = 0; nWord < nWords_; ++nWord) {
-    const std::string& strWord = vecWords[static_cast<size_t>(nWord)];
-    const unsigned kOffsets[3] = {0, 1, nLastOffset_};
-    for (int i = 0; i < 3; ++i) {
-      unsigned char nByte = static_cast<unsigned char>(strWord[kOffsets[i]]);
-      std::memset(wordBytes_[nWord][i], nByte | nFold, 16);
-    }
-  }
-#if MORVANE_HAVE_SSE2
-  pfnCandidates_ = g_bVectorSearch ? vectorBlockCandidates : candidatesByBytes;
-#else
-  pfnCandidates_ = candidatesByBytes;
-#endif
-}
-
-// The first byte alone, up to the terminator: the bytes after a position are
-// not read, since they may lie past the end of the text.
-uint64_t WordFilter::candidatesByBytes(const WordFilter& filter, const char* pBlock) {
-  const unsigned char nFold = filter.bFolded_ ? 0x20 : 0;
-  uint64_t nCandidates = 0;
-  for (unsigned i = 0; i < static_cast<unsigned>(ByteFinder::kBlock); ++i) {
-    unsigned char nByte = static_cast<unsigned char>(pBlock[i]);
-    if (nByte == 0) return nCandidates | uint64_t{1} << i;
-    for (int nWord = 0; nWord < filter.nWords_; ++nWord) {
-      if ((nByte | nFold) == filter.wordBytes_[nWord][0][0]) nCandidates |= uint64_t{1} << i;
-    }
-  }
-  return nCandidates;
-}
 
 // The set {0}: no range, nothing but the terminator found.
 ByteFinder::ByteFinder() : pfnBlockHits_(hitsByBytes) { set_.set(0); }

@@ -1,6 +1,6 @@
 // Block searches through a zero-terminated text: ByteFinder, the bytes of a
-// set, and WordFilter, the places where one of a few short words may stand,
-// sixty-four bytes at a time; ByteHits walks a ByteFinder's hits in order.
+// set sixty-four bytes at a time, and ByteHits, which walks its hits in
+// order.
 //
 // The scanner spends most of its time passing over bytes at which no match
 // can begin, and names mostly hold no match at all. Testing those bytes one
@@ -23,10 +23,10 @@
 // the callers treat it as a filter that saves work, never as a verdict.
 //
 // The terminator 0 always belongs to the set: a search never runs past the
-// end of its text. The vector path reads whole blocks, which may hold bytes
-// after the terminator; a block that would reach into the next page of
-// memory is tested byte by byte instead, so a read never faults, and the
-// bytes after the terminator never decide anything.
+// end of its text. The vector path reads whole blocks, unaligned, which may
+// hold bytes after the terminator; a block that would reach into the next
+// page of memory is tested byte by byte instead, so a read never faults,
+// and the bytes after the terminator never decide anything.
 //
 // SSE2 is part of every x86-64 processor, so that path needs no check at run
 // time and is what the Windows build takes as well; byte_finder.cpp is the
@@ -39,8 +39,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "pattern/char_set.h"
 
@@ -141,45 +139,9 @@ class ByteHits {
   uint64_t nHits_;
 };
 
-// The positions of a text where one of a few short words may stand: the
-// byte there, the next one, and the one at the shortest word's last offset
-// are compared with each word's bytes at those offsets, sixteen positions at
-// once. A position that passes may still hold no word (the bytes between
-// are not compared); one that fails holds none. Words folded to lower case
-// are compared with the text's bytes with bit 0x20 set, which takes in both
-// cases of a letter (and, for other bytes, one more byte besides).
-class WordFilter {
- public:
-  static const int kMaxWords = 4;
-
-  // Passes only the terminator until prepared.
-  WordFilter();
-  // At most kMaxWords words, each at least two bytes long.
-  WordFilter(const std::vector<std::string>& vecWords, bool bFolded);
-
-  // Bit i set when a word may stand at pBlock + i, or it is the terminator,
-  // for the ByteFinder::kBlock positions from pBlock; the terminator's bit is
-  // always set, and the bits after it say nothing.
-  uint64_t blockCandidates(const char* pBlock) const { return pfnCandidates_(*this, pBlock); }
-
- private:
-  using CandidatesFunction = uint64_t (*)(const WordFilter&, const char*);
-  static uint64_t candidatesByBytes(const WordFilter& filter, const char* pBlock);
-
-  int nWords_ = 0;
-  unsigned nLastOffset_ = 1;
-  bool bFolded_ = false;
-  CandidatesFunction pfnCandidates_;
-  // Each word's bytes at offsets 0, 1 and nLastOffset_ (with bit 0x20 set
-  // when folded), sixteen copies of each.
-  alignas(16) uint8_t wordBytes_[kMaxWords][3][16] = {};
-
-  friend uint64_t vectorBlockCandidates(const WordFilter& filter, const char* pBlock);
-};
-
-// Turns the vector path on or off for the finders and filters made from then
-// on (those of patterns compiled afterwards); on by default where the processor has
-// one. Tests only: answers are the same either way.
+// Turns the vector path on or off for the finders made from then on (those
+// of patterns that get their tables afterwards); on by default where the
+// processor has one. Tests only: answers are the same either way.
 void setVectorSearch(bool bEnabled);
 bool vectorSearchEnabled();
 

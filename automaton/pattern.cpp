@@ -20,22 +20,19 @@ const char kEmptyText[] = "";
 // The compiler always excludes the byte 0, whatever eos is: the tables end
 // every walk there, and the scanner compares with eos only for its reports.
 PatternScanner::PatternScanner(char eos)
-    : eos(eos), matchStart(kEmptyText), cursor(kEmptyText), compiler(0), startTable(endTable) {}
+    : eos(eos),
+      matchStart(kEmptyText),
+      cursor(kEmptyText),
+      compiler(0),
+      startTable(endTable),
+      describedStart_(endTable) {}
 
-PatternScanner::~PatternScanner() {
-  leaveBudget();
-  destroyTables(startTable);
-}
+PatternScanner::~PatternScanner() { destroyTables(startTable); }
 
 PatternError PatternScanner::compile(const std::string& text) {
   PatternError defErr;
   try {
-    StateTable* pNewStart = compiler.compile(text);
-    leaveBudget();
-    onDemand_ = false;
-    installTables(pNewStart);
-    bFactorsKnown_ = false;
-    factorSearch_.reset();
+    installTables(compiler.compile(text));
   } catch (MORA_Exception e) {
     defErr.location = 2;
     defErr.message = e.message;
@@ -44,151 +41,111 @@ PatternError PatternScanner::compile(const std::string& text) {
   return defErr;
 }
 
-// The new tables replace the old ones only once they are complete.
+// The summary and the plan of the new tables are made before anything of
+// the old pattern is given up: should memory run out on the way, the new
+// tables are freed and the pattern stays exactly as it was.
 void PatternScanner::installTables(StateTable* pNewStart) {
+  std::unique_ptr<const PatternSummary> summary;
+  SearchPlan plan;
+  try {
+    summary.reset(new PatternSummary(summariseTables(pNewStart)));
+    plan = SearchPlan(*summary, eos);
+  } catch (...) {
+    destroyTables(pNewStart);
+    throw;
+  }
   destroyTables(startTable);
   startTable = pNewStart;
+  describedStart_ = pNewStart;
+  summary_ = std::move(summary);
+  plan_ = std::move(plan);
+  bPlanned_ = true;
+  bOnDemand_ = false;
   tablesReleased_ = false;
-  summarise();
+  demandNfaStart_ = nullptr;
+  nTablesHeld_ = 0;
 }
 
-// ---- Tables on demand --------------------------------------------------
+// ---- Tables on demand ----------------------------------------------------
 //
 // A script of a hundred thousand rules would need gigabytes to keep every
-// rule's tables, while a name is scanned by a handful of rules. Patterns
-// compiled on demand therefore share one budget of tables. When it is
-// exceeded, holders give their tables back in the order of a clock: a hand
-// goes round the holders, passing over (and unmarking) those scanned since
-// it last came by, and releasing the first that was not; a released pattern
-// builds its tables again should it be scanned once more. Rules scanned for
-// every name thus keep their tables, and rules that serve one name in the
-// whole run give theirs back soon after. Marking a scan is one store, which
-// matters for the lone rule that is scanned for every name of a run.
+// rule's tables, while a name is scanned by a handful of rules. The owner of
+// such a list keeps a budget of tables and has the patterns it has not
+// scanned lately give theirs back; a pattern builds them again should it be
+// scanned once more. What the compile derived from the tables, the summary,
+// stays: it holds nothing of them.
 
-namespace {
-
-// About 16 MiB of 2 KiB tables: room for the tables of hundreds of rules
-// that are scanned for every name.
-constexpr size_t kMaxTablesOnDemand = 8192;
-
-// Scans a chain makes over its sets before it builds its tables: enough for
-// a rule that serves a name or two, few enough that a rule scanned for every
-// name soon walks tables, with their faster skips.
-constexpr int kScansOverSets = 4;
-
-struct TableHolders {
-  std::list<PatternScanner*> list;
-  std::list<PatternScanner*>::iterator itHand = list.end();
-  size_t nTables = 0;
-};
-
-TableHolders& tableHolders() {
-  static TableHolders holders;
-  return holders;
-}
-
-}  // namespace
-
-// A run of single-byte sets cannot fail to compile, and its summary and
-// words come from the sets themselves. Anything else is compiled in full,
-// since only the whole construction can tell whether it succeeds, and keeps
-// its tables until the budget takes them.
+// A run of single-byte sets cannot fail to compile, and its summary comes
+// from the sets. Anything else is compiled in full, since only the whole
+// construction can tell whether it succeeds, and keeps its tables.
 PatternError PatternScanner::compileOnDemand(const std::string& text) {
   std::vector<CharSet> vecSets;
   if (!readSetSequence(text, vecSets)) {
     PatternError defErr = compile(text);
-    if (defErr.location != 0) return defErr;
-    onDemand_ = true;
-    demandSets_.clear();
-    demandNfaStart_ = compiler.lastParsed();
-    holdTables(compiler.lastTableCount());
+    if (defErr.location == 0) {
+      bOnDemand_ = true;
+      demandNfaStart_ = compiler.lastParsed();
+      nTablesHeld_ = compiler.lastTableCount();
+    }
     return defErr;
   }
-  leaveBudget();
+  std::unique_ptr<const PatternSummary> summary(new PatternSummary(summariseChain(vecSets)));
   destroyTables(startTable);
   startTable = endTable;
-  summarisedStart_ = nullptr;
-  setByteFilter(vecSets.front(), requiredBytesOfSetSequence(vecSets));
-  factors_ = factorsOfSetSequence(vecSets);
-  bFactorsKnown_ = true;
-  factorSearch_.reset();
-  onDemand_ = true;
+  describedStart_ = endTable;
+  summary_ = std::move(summary);
+  plan_ = SearchPlan();
+  bPlanned_ = false;
+  bOnDemand_ = true;
   tablesReleased_ = true;
-  demandSets_ = std::move(vecSets);
-  demandSets_.shrink_to_fit();
   nScansOverSets_ = 0;
   demandNfaStart_ = nullptr;
+  nTablesHeld_ = 0;
   return PatternError();
 }
 
 void PatternScanner::releaseTables() {
-  if (!onDemand_ || tablesReleased_) return;
-  literalFactors();  // they cannot be worked out without the tables
-  leaveBudget();
+  if (!bOnDemand_ || tablesReleased_) return;
   if (demandNfaStart_ == nullptr) {
-    destroySetSequenceTables(startTable, demandSets_);
+    destroySetSequenceTables(startTable, summary_->chain);
     nScansOverSets_ = 0;
   } else {
     destroyTables(startTable);
   }
   startTable = endTable;
-  summarisedStart_ = nullptr;
+  describedStart_ = endTable;
   tablesReleased_ = true;
+  nTablesHeld_ = 0;
 }
 
 // A chain's first scans read its sets (a rule of a mapping script is often
 // scanned once in the whole run, and its tables would cost far more than
-// that scan); the tables come when it is scanned more often, or again after
-// they were released. They come back together with their summary; a
-// chain's summary is worked out from its sets, which is cheaper than from
-// its tables.
+// that scan); its tables come when it is scanned more often, with its plan
+// the first time.
 bool PatternScanner::buildTablesOnDemand() {
-  if (demandNfaStart_ != nullptr) {
-    installTables(compiler.rebuild(demandNfaStart_));
-    holdTables(compiler.lastTableCount());
-    return true;
-  }
-  if (nScansOverSets_ < kScansOverSets) {
+  if (demandNfaStart_ == nullptr && nScansOverSets_ < kScansOverSets) {
     ++nScansOverSets_;
     return false;
   }
-  startTable = buildSetSequenceTables(demandSets_);
+  if (!bPlanned_) {
+    plan_ = SearchPlan(*summary_, eos);
+    bPlanned_ = true;
+  }
+  if (demandNfaStart_ != nullptr) {
+    startTable = compiler.rebuild(demandNfaStart_);
+    nTablesHeld_ = compiler.lastTableCount();
+  } else {
+    startTable = buildSetSequenceTables(summary_->chain);
+    nTablesHeld_ = liveLength(summary_->chain) + 2;
+  }
+  describedStart_ = startTable;
   tablesReleased_ = false;
-  summary_ = summariseSetSequence(demandSets_, eos);
-  summarisedStart_ = startTable;  // a chain has no looping table
-  holdTables(demandSets_.size() + 2);
   return true;
 }
 
-// Enters this pattern as a holder of nTables tables, just behind the hand
-// (the last place it comes to), and lets the hand release others until the
-// budget is kept or this pattern is the only holder left.
-void PatternScanner::holdTables(size_t nTables) {
-  TableHolders& holders = tableHolders();
-  budgetEntry_ = holders.list.insert(holders.itHand, this);
-  bInBudget_ = true;
-  bScannedLately_ = true;
-  heldTables_ = nTables;
-  holders.nTables += nTables;
-  while (holders.nTables > kMaxTablesOnDemand && holders.list.size() > 1) {
-    if (holders.itHand == holders.list.end()) holders.itHand = holders.list.begin();
-    PatternScanner* pHolder = *holders.itHand;
-    if (pHolder == this || pHolder->bScannedLately_) {
-      pHolder->bScannedLately_ = pHolder == this;
-      ++holders.itHand;
-    } else {
-      pHolder->releaseTables();  // moves the hand past it
-    }
-  }
-}
-
-void PatternScanner::leaveBudget() {
-  if (!bInBudget_) return;
-  TableHolders& holders = tableHolders();
-  if (holders.itHand == budgetEntry_) ++holders.itHand;
-  holders.list.erase(budgetEntry_);
-  holders.nTables -= heldTables_;
-  bInBudget_ = false;
+const StartWords& PatternScanner::startWords() const {
+  static const StartWords unknown;
+  return summaryHolds() ? summary().words : unknown;
 }
 
 // The parser sees name + "=" + expression; an error at or beyond the

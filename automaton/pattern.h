@@ -17,22 +17,25 @@
 // not copyable; an owner that is copied gives its copy a fresh Pattern.
 //
 // Texts end with the byte 0 whatever end-of-text byte the pattern was made
-// with: the tables always stop a walk there. The eos byte only decides what
+// with: the tables always stop a walk there.
+//
+// What a pattern derives from its compiled tables once, its summary and its
+// search plan, lives apart from it and is made once per compile, so that a
+// pattern that a rule list holds by the hundred thousand stays small. The eos byte only decides what
 // the scans report as "end found" and where a search gives up; a search also
 // gives up on the byte 0, so it never runs past a text's terminator.
 #ifndef MORVANE_AUTOMATON_PATTERN_H_
 #define MORVANE_AUTOMATON_PATTERN_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "automaton/factor_search.h"
-#include "automaton/literal_factors.h"
 #include "automaton/pattern_compiler.h"
-#include "automaton/table_summary.h"
-#include "pattern/compile_interrupt.h"
+#include "automaton/pattern_summary.h"
+#include "automaton/search_plan.h"
 
 struct NfaState;
 struct StateTable;
@@ -72,30 +75,25 @@ class PatternScanner {
 
   // Compiles like compile, with the same result and the same answers
   // afterwards, for an owner of many patterns that scans only a few of
-  // them: the tables are not kept once the compile has learnt what
-  // mayMatch and literalFactors need (a run of single-byte sets never
-  // builds them at all), and a scan builds them again when it needs them:
-  // the first, or for a run of sets the fifth after the compile or release.
+  // them and so wants to keep only a few patterns' tables (see
+  // releaseTables). A run of single-byte sets (set_sequence.h) builds no
+  // tables at all: its first kScansOverSets scans are made over its sets,
+  // and the one after builds its tables. Anything else is compiled in full
+  // and keeps its tables until they are released.
   PatternError compileOnDemand(const std::string& text);
-  // Whether the tables are built now. A pattern compiled on demand holds
-  // them from the scan that builds them until releaseTables.
-  bool holdsTables() const { return !tablesReleased_; }
-  // Drops the tables of a pattern compiled on demand, to be built again by
-  // the next scan; any other pattern keeps its tables.
+  static constexpr int kScansOverSets = 4;
+  // The tables a pattern compiled on demand holds now, which releaseTables
+  // would give back; 0 for every other pattern.
+  size_t tablesHeld() const { return nTablesHeld_; }
+  // Gives back the tables of a pattern compiled on demand, to be built
+  // again by its next scan; any other pattern keeps its tables.
   void releaseTables();
 
-  // Words with which every match begins, for the pattern the last
-  // successful compile made (see literal_factors.h); unknown before any.
-  // Worked out from the tables when first asked for, or at the latest
-  // before the tables are released, so that an owner who never asks does
-  // not pay for them.
-  const LiteralFactors& literalFactors() const {
-    if (!bFactorsKnown_) {
-      factors_ = factorsOfTables(startTable);
-      bFactorsKnown_ = true;
-    }
-    return factors_;
-  }
+  // The words with which every match begins (pattern_summary.h), for the
+  // pattern the last successful compile made: known and empty for a
+  // pattern that never compiled, unknown for tables put in place by other
+  // means.
+  const StartWords& startWords() const;
 
   // The longest match beginning exactly at *pCur. On return *pCur is where
   // the walk ended (the end of the match on success), *nMatchLen the bytes
@@ -105,18 +103,18 @@ class PatternScanner {
   // The first match at or after *pCur, longest at its starting position;
   // outputs as for matchAt. Gives up as soon as one failed attempt has
   // walked up to the end of the text.
+  // Both scans allocate nothing, except that a pattern compiled on demand
+  // may build its tables here: exhaustion of memory is the one way a scan
+  // can fail.
   bool findNext(const char** pCur, int* nMatchLen, bool* bEosFound);
 
   // False only when findNext from the first byte of the text that
-  // textBytes was gathered from is certain to fail: the text holds no byte
-  // that can begin a match, or lacks a byte that every match contains. True
-  // says nothing; the text must then be scanned.
-  // Inline: the tool asks it of every rule for every name. Both tests are
-  // branch-free, and & spares the branch between them.
+  // textBytes was gathered from is certain to fail (see
+  // PatternSummary::mayMatch); also for a pattern that never compiled.
+  // True says nothing; the text must then be scanned. Inline: the tool
+  // asks it of many rules for every name.
   bool mayMatch(const TextBytes& textBytes) const {
-    return !(summaryHolds() || tablesReleased_) ||
-           (int{filterStartBytes_.intersects(textBytes.bytes())} &
-            int{filterRequiredBytes_.isSubsetOf(textBytes.bytes())}) != 0;
+    return !summaryHolds() || summary().mayMatch(textBytes.bytes());
   }
 
  protected:
@@ -133,60 +131,31 @@ class PatternScanner {
 
  private:
   bool finishScan(bool bMatched, const char** pCur, int* nMatchLen, bool* bEosFound);
-  template <typename Restart>
-  bool searchByStartBytes(const char** ppAttempt, const char** ppEnd, Restart restart) const;
 
-  // What compile worked out about the tables it installed (see
-  // table_summary.h). It holds only while startTable is still the table it
-  // was derived from, summarisedStart_; tables put in place any other way
-  // are scanned plainly and never ruled out.
-  // Its start and required bytes, which mayMatch needs, hold for the
-  // pattern as long as it stays compiled, also while a pattern compiled on
-  // demand has given its tables back; the summary itself is kept beside the
-  // start table, since every scan reads it first.
-  void summarise();
-  void setByteFilter(const CharSet& setStartBytes, const CharSet& setRequiredBytes);
-  bool summaryHolds() const { return summarisedStart_ == startTable; }
-  const StateTable* summarisedStart_ = nullptr;
-  TableSummary summary_;
-  CharSet filterStartBytes_;
-  CharSet filterRequiredBytes_;
-  mutable LiteralFactors factors_;
-  mutable bool bFactorsKnown_ = true;  // the unknown words of no compile
-  // The search for those words that lets findNext go on near them after a
-  // failed attempt; made when a search first needs it (see wordSearch).
-  mutable std::unique_ptr<FactorSearch> factorSearch_;
-  const FactorSearch& wordSearch() const {
-    if (factorSearch_ == nullptr) factorSearch_.reset(new FactorSearch(literalFactors()));
-    return *factorSearch_;
-  }
-
+  // What compile learnt of the tables it installed, and how findNext
+  // searches them. Both hold only while startTable is still the table they
+  // describe, describedStart_ (endTable while tables are given back, as
+  // before the first compile): tables put in place any other way are
+  // scanned plainly and never ruled out.
+  const PatternSummary& summary() const { return summary_ ? *summary_ : summaryOfNothing(); }
+  bool summaryHolds() const { return describedStart_ == startTable; }
   void installTables(StateTable* pNewStart);
+  std::unique_ptr<const PatternSummary> summary_;  // null before the first compile
+  SearchPlan plan_;
+  const StateTable* describedStart_;
 
-  // Patterns compiled on demand (see pattern.cpp). Each builds its tables
-  // from its run of single-byte sets, or from the automaton its compile
-  // parsed (owned by the parser, which keeps every automaton it ever made);
-  // while it holds them it has a place in the process-wide budget of such
-  // tables, and every scan marks it as used. A run of sets is searched over
-  // the sets themselves for its first few scans and gets tables only if it
-  // is scanned more often. Returns whether the scan may read the tables.
-  bool prepareScan() {
-    if (!onDemand_) return true;
-    bScannedLately_ = true;
-    return !tablesReleased_ || buildTablesOnDemand();
-  }
+  // Patterns compiled on demand (see pattern.cpp). A chain of sets keeps
+  // its sets in its summary; anything else rebuilds its tables from the
+  // automaton its compile parsed (owned by the parser, which keeps every
+  // automaton it ever made). Returns whether the scan may read the tables.
+  bool prepareScan() { return !tablesReleased_ || buildTablesOnDemand(); }
   bool buildTablesOnDemand();
-  void holdTables(size_t nTables);
-  void leaveBudget();
-  bool onDemand_ = false;
-  bool tablesReleased_ = false;
-  bool bScannedLately_ = false;
-  std::vector<CharSet> demandSets_;
-  int nScansOverSets_ = 0;
   const NfaState* demandNfaStart_ = nullptr;
-  bool bInBudget_ = false;
-  std::list<PatternScanner*>::iterator budgetEntry_;
-  size_t heldTables_ = 0;
+  size_t nTablesHeld_ = 0;
+  bool bOnDemand_ = false;
+  bool tablesReleased_ = false;
+  bool bPlanned_ = false;  // plan_ made for the summary
+  uint8_t nScansOverSets_ = 0;
 };
 
 class Pattern : public PatternScanner {

@@ -1,46 +1,54 @@
 // Direct layout of a run of single-byte sets; see set_sequence.h.
 //
 // A chain needs no subset construction: each set token becomes one NFA state
-// with a single transition, so every deterministic state is one position of
-// the chain. An empty set (such as "[]", or "\0" once byte 0 is removed)
+// with a single transition, a group only joins the chains inside it, and \i
+// only widens sets, so every deterministic state is one position of the
+// chain. An empty set (such as "[]", or "\0" once byte 0 is removed)
 // leads nowhere: the chain ends at the table before it, which then has no
 // live entry, and no accepting table is ever reached.
 #include "automaton/set_sequence.h"
 
-#include <algorithm>
-
 #include "automaton/dfa_table.h"
 #include "automaton/state_table.h"
+#include "pattern/ascii_case.h"
 #include "pattern/mora_exception.h"
 #include "pattern/pattern_lexer.h"
+#include "pattern/pattern_parser.h"
 
-bool readSetSequence(const std::string& text, std::vector<CharSet>& vecSets) {
-  vecSets.clear();
-  vecSets.reserve(text.size());  // a set token is at least one byte
-  PatternLexer lexer;
-  lexer.setText(text.c_str());
-  try {
-    while (lexer.next() == TokSet) {
+namespace {
+
+// Reads set tokens and groups of them, each maybe followed by \i, from the
+// current token up to one that begins neither, appending their sets; false
+// where anything else stands first, or a group holds anything else, or the
+// groups nest deeper than the parser allows (it reports that). \i adds the
+// lower-case letters to every set of its element, as the parser adds them to
+// every transition of the element's fragment.
+bool readSetRun(PatternLexer& lexer, std::vector<CharSet>& vecSets, int nDepth) {
+  do {
+    size_t nElementStart = vecSets.size();
+    if (lexer.token() == TokSet) {
       // The chain has one table per set and one more; past the bound the
       // general road reports "pattern too complex" as it always has.
       if (vecSets.size() + 1 >= kMaxDfaStates) return false;
       CharSet set = lexer.tokenSet();
       set.clear(0);
       vecSets.push_back(set);
+    } else if (lexer.token() != TokOpen || nDepth == PatternParser::kMaxGroupDepth) {
+      return false;
+    } else {
+      lexer.next();
+      if (!readSetRun(lexer, vecSets, nDepth + 1) || lexer.token() != TokClose) return false;
     }
-  } catch (const MORA_Exception&) {
-    return false;  // the general road reports the error
-  }
-  return lexer.token() == TokEnd && !vecSets.empty();
-}
-
-namespace {
-
-// The number of sets a walk can pass: up to the first empty one.
-size_t liveLength(const std::vector<CharSet>& vecSets) {
-  size_t nLive = 0;
-  while (nLive < vecSets.size() && vecSets[nLive].any()) ++nLive;
-  return nLive;
+    if (lexer.next() == TokIgnoreCase) {
+      for (size_t i = nElementStart; i < vecSets.size(); ++i) {
+        for (unsigned nByte = 'A'; nByte <= 'Z'; ++nByte) {
+          if (vecSets[i].test(nByte)) vecSets[i].set(toLowerAscii(nByte));
+        }
+      }
+      lexer.next();
+    }
+  } while ((lexer.token() & (TokSet | TokOpen)) != 0);
+  return true;
 }
 
 // The table starts with every entry at deadTable.
@@ -50,6 +58,24 @@ void fillChainTable(StateTable* pTable, const CharSet& setNext, StateTable* pNex
 }
 
 }  // namespace
+
+bool readSetSequence(const std::string& text, std::vector<CharSet>& vecSets) {
+  vecSets.clear();
+  PatternLexer lexer;
+  lexer.setText(text.c_str());
+  try {
+    lexer.next();
+    return readSetRun(lexer, vecSets, 0) && lexer.token() == TokEnd;
+  } catch (const MORA_Exception&) {
+    return false;  // the general road reports the error
+  }
+}
+
+size_t liveLength(const std::vector<CharSet>& vecSets) {
+  size_t nLive = 0;
+  while (nLive < vecSets.size() && vecSets[nLive].any()) ++nLive;
+  return nLive;
+}
 
 StateTable* buildSetSequenceTables(const std::vector<CharSet>& vecSets) {
   size_t nLive = liveLength(vecSets);
@@ -76,13 +102,6 @@ StateTable* buildSetSequenceTables(const std::vector<CharSet>& vecSets) {
   return vecTables.front();
 }
 
-// In a chain of two sets or more the first table is not accepting, and from
-// it only the second set (and the terminator) leads anywhere but deadTable.
-static void recordChainFollowers(const std::vector<CharSet>& vecSets, TableSummary& summary) {
-  CharSet setFollowers = vecSets[1];
-  setFollowers.set(0);
-  vecSets[0].forEachMember([&](unsigned nFirst) { summary.setFollowers(nFirst, setFollowers); });
-}
 
 void destroySetSequenceTables(StateTable* pStart, const std::vector<CharSet>& vecSets) {
   StateTable* pTable = pStart;
@@ -128,30 +147,4 @@ bool findInSetSequence(const std::vector<CharSet>& vecSets, char eos, const char
       return bMatched;
     }
   }
-}
-
-// Only one byte set leads on from each table, so a walk that matches passes
-// every set once: the bytes of the sets that hold a single byte are needed.
-// A chain cut by an empty set matches nothing, and so "needs" every byte.
-CharSet requiredBytesOfSetSequence(const std::vector<CharSet>& vecSets) {
-  if (liveLength(vecSets) < vecSets.size()) return CharSet().complemented();
-  CharSet setRequired;
-  for (const CharSet& set : vecSets) {
-    if (set.count() == 1) setRequired.uniteWith(set);
-  }
-  return setRequired;
-}
-
-TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets, char eos) {
-  TableSummary summary;
-  summary.startBytes = vecSets.front();  // byte 0 was taken out of every set
-  summary.prepareSkip(false);
-  if (vecSets.size() > 1 && eos == '\0') recordChainFollowers(vecSets, summary);
-  summary.prepareStartFinder();
-  // The tables after the start and before the accepting one (or the dead
-  // end) are the ones a walk can consume bytes in without matching.
-  summary.nLongestFailingWalk = static_cast<int>(std::min(liveLength(vecSets), vecSets.size() - 1));
-  if (liveLength(vecSets) == vecSets.size()) summary.setChain(vecSets);
-  summary.requiredBytes = requiredBytesOfSetSequence(vecSets);
-  return summary;
 }

@@ -1,15 +1,17 @@
 // SetSequence: patterns that are a plain run of single-byte sets.
 //
 // Most patterns in a large rule script are plain words: IMG_0042, a name
-// with a dot in it, perhaps a bracketed set, but no operator. Their automaton
-// is a chain: the n-th table leads on the bytes of the n-th set to the next,
+// with a dot in it, perhaps a bracketed set, or a word written case-blind,
+// (IMG_0042)\i, but no operator that repeats or chooses. Their automaton is
+// a chain: the n-th table leads on the bytes of the n-th set to the next,
 // and everything else leads to deadTable (the text's end to endTable), up to
-// an accepting last table. The parser, the subset construction and the table
-// builder would arrive at exactly that chain through a great deal of general
-// machinery; for a script of a hundred thousand such words that machinery is
-// the whole cost of reading it. So a pattern that the lexer reads as nothing
-// but set tokens is recognised here and its tables are laid out directly,
-// the same tables table for table, entry for entry.
+// an accepting last table. The parser, the subset construction and the
+// table builder would arrive at exactly that chain through a great deal of
+// general machinery; for a script of a hundred thousand such words that
+// machinery is the whole cost of reading it. So a pattern that the lexer
+// reads as nothing but set tokens, groups of them and \i after either is
+// recognised here and its tables are laid out directly, the same tables
+// table for table, entry for entry.
 //
 // A rule of a mapping script is typically scanned once in the whole run, for
 // the one name it was written for, and 2 KiB tables per byte of its word are
@@ -24,16 +26,19 @@
 #include <string>
 #include <vector>
 
-#include "automaton/table_summary.h"
 #include "pattern/char_set.h"
 
 struct StateTable;
 
 // The byte sets of text, in order, with byte 0 (the end of every text)
-// removed from each, when text is a non-empty run of set tokens short enough
-// to compile; false for anything else, which must take the general road
-// (that includes every text that does not compile).
+// removed from each and \i applied, when text is a non-empty run of set
+// tokens and groups of them, short enough to compile; false for anything
+// else, which must take the general road (that includes every text that
+// does not compile).
 bool readSetSequence(const std::string& text, std::vector<CharSet>& vecSets);
+
+// The number of sets a walk can pass: up to the first empty one.
+size_t liveLength(const std::vector<CharSet>& vecSets);
 
 // The tables the general compile builds for the sequence: a new graph owned
 // by the caller.
@@ -53,12 +58,5 @@ bool findInSetSequence(const std::vector<CharSet>& vecSets, char eos, const char
                        const char** ppEnd);
 bool matchSetSequence(const std::vector<CharSet>& vecSets, const char* pAttempt,
                       const char** ppEnd);
-
-// What summariseTables would find in those tables, without building them.
-TableSummary summariseSetSequence(const std::vector<CharSet>& vecSets, char eos);
-
-// Its requiredBytes alone, for a pattern that keeps only its byte filter
-// until its tables are built (startBytes is the first set).
-CharSet requiredBytesOfSetSequence(const std::vector<CharSet>& vecSets);
 
 #endif  // MORVANE_AUTOMATON_SET_SEQUENCE_H_

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "automaton/pattern.h"
+#include "pattern/ascii_case.h"
 
 namespace {
 
 constexpr size_t kGramLengths[3] = {3, 4, 8};
 
 void foldInPlace(std::string& str) {
-  for (char& ch : str) ch = static_cast<char>(foldCase(static_cast<unsigned char>(ch)));
+  for (char& ch : str) ch = static_cast<char>(toLowerAscii(static_cast<unsigned char>(ch)));
 }
 
 // Multiplicative hashing, taking the product's top bits: they depend on
@@ -145,7 +145,7 @@ void FactorIndex::findIn(const std::string& strText, bool bAtStart, std::vector<
   size_t nText = strText.size();
   strFolded_.resize(nText);
   for (size_t i = 0; i < nText; ++i) {
-    strFolded_[i] = static_cast<char>(foldCase(static_cast<unsigned char>(strText[i])));
+    strFolded_[i] = static_cast<char>(toLowerAscii(static_cast<unsigned char>(strText[i])));
   }
   const char* pText = strFolded_.data();
   for (const GramTable& table : tables_) {

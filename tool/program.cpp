@@ -28,6 +28,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "pattern/compile_interrupt.h"
 #include "tool/change_listing.h"
 #include "tool/command_line.h"
 #include "tool/confirmation.h"

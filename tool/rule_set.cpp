@@ -52,7 +52,7 @@ void RuleSet::buildIndex() {
   for (auto itRule = rules.begin(); itRule != rules.end(); ++itRule) {
     uint32_t nRule = static_cast<uint32_t>(vecRules_.size());
     vecRules_.push_back(itRule);
-    const LiteralFactors& factors = itRule->pattern.literalFactors();
+    const StartWords& factors = itRule->pattern.startWords();
     if (!factors.bKnown || factors.shortestLength() < FactorIndex::kMinWordLength) {
       vecUnindexed_.push_back(nRule);
       continue;

@@ -22,6 +22,7 @@
 
 #include "automaton/pattern.h"
 #include "hand_nfa.h"
+#include "pattern/ascii_case.h"
 #include "pattern/pattern_parser.h"
 #include "table_scanner.h"
 #include "tests/support/nfa_search_reference.h"
@@ -68,7 +69,7 @@ class Generator {
   }
 
   // A fifth of the patterns are plain runs of sets, which compile takes a
-  // road of its own for.
+  // road of its own for; some of their sets stand in a group under \i.
   std::string pattern(int nDepth = 0) {
     if (nDepth == 0 && chance(20)) return plainRun();
     std::string strText = sequence(nDepth);
@@ -80,7 +81,10 @@ class Generator {
   std::string plainRun() {
     static const char* const kSets[] = {"a", "b", "A", ".", "[ab]", "[^a]", "\\xE9", "[]", "\\0"};
     std::string strText;
-    for (unsigned n = 1 + below(4); n > 0; --n) strText += kSets[below(chance(5) ? 9 : 7)];
+    for (unsigned n = 1 + below(4); n > 0; --n) {
+      std::string strSet = kSets[below(chance(5) ? 9 : 7)];
+      strText += chance(15) ? "(" + strSet + "A)\\i" : strSet;
+    }
     return strText;
   }
 
@@ -119,15 +123,15 @@ const long kPairsPerTest = settingFromEnvironment("MORVANE_DIFFERENTIAL_PAIRS", 
 const uint32_t kSeed = static_cast<uint32_t>(settingFromEnvironment("MORVANE_DIFFERENTIAL_SEED", 5));
 const bool kVectorSearch = applyVectorSearchSetting();
 
-// Every match must begin with one of the pattern's words (literal_factors.h).
-bool beginsWithFactor(const LiteralFactors& factors, const std::string& strText) {
+// Every match must begin with one of the pattern's words (pattern_summary.h).
+bool beginsWithFactor(const StartWords& factors, const std::string& strText) {
   if (!factors.bKnown) return true;
   for (const std::string& strWord : factors.strings) {
     if (strWord.size() > strText.size()) continue;
     size_t i = 0;
     while (i < strWord.size() &&
            strWord[i] == static_cast<char>(factors.bCaseFolded
-                                               ? foldCase(static_cast<unsigned char>(strText[i]))
+                                               ? toLowerAscii(static_cast<unsigned char>(strText[i]))
                                                : strText[i])) {
       ++i;
     }
@@ -140,7 +144,7 @@ bool beginsWithFactor(const LiteralFactors& factors, const std::string& strText)
 // result, and matchAt at a random offset.
 void compareScans(PatternScanner& scanner, const NfaReference& reference, Generator& gen,
                   const std::string& strWhat, long* pnDisagreements,
-                  const LiteralFactors* pFactors = nullptr) {
+                  const StartWords* pFactors = nullptr) {
   for (long n = 0; n < kNamesPerPattern; ++n) {
     std::string strName = gen.name();
     const char* pText = strName.c_str();
@@ -160,7 +164,7 @@ void compareScans(PatternScanner& scanner, const NfaReference& reference, Genera
       result.nCur = pCur - pText;
     }
     if (expected[0].bMatched &&
-        !beginsWithFactor(pFactors == nullptr ? LiteralFactors() : *pFactors,
+        !beginsWithFactor(pFactors == nullptr ? StartWords() : *pFactors,
                           strName.substr(expected[0].nCur - expected[0].nMatchLen))) {
       ADD_FAILURE() << strWhat << " name \"" << strName << "\": the match begins with no word";
     }
@@ -209,6 +213,7 @@ TEST(Differential, TablesAgreeWithNfaSimulationOnRandomAutomata) {
 TEST(Differential, CompiledPatternsAgreeWithNfaSimulationOnRandomTexts) {
   Generator gen(kSeed + 1);
   long nDisagreements = 0;
+  long nTooComplex = 0;
   PatternParser parser(0);  // the reference's automata; one parser keeps them all
   for (long nDone = 0; nDone < kPairsPerTest; nDone += kNamesPerPattern) {
     std::string strPattern = gen.pattern();
@@ -216,17 +221,23 @@ TEST(Differential, CompiledPatternsAgreeWithNfaSimulationOnRandomTexts) {
     // Half are compiled on demand, and drop their tables between two names.
     bool bOnDemand = gen.chance(50);
     PatternError error = bOnDemand ? pattern.compileOnDemand(strPattern) : pattern.compile(strPattern);
+    // A few generated patterns rightly pass the automaton's size bound.
+    if (error.message == "pattern too complex") {
+      ++nTooComplex;
+      continue;
+    }
     ASSERT_EQ(error.location, 0) << "generated \"" << strPattern << "\": " << error.message;
     const NfaState* pStart = parser.parse(strPattern);
     std::string strWhat = "seed " + std::to_string(kSeed) + (kVectorSearch ? "" : " bytewise") + (bOnDemand ? " on demand" : "") +
                           " pattern \"" + strPattern + "\"";
     for (int nRound = 0; nRound < 2; ++nRound) {
       compareScans(pattern, NfaReference(pStart), gen, strWhat, &nDisagreements,
-                   &pattern.literalFactors());
+                   &pattern.startWords());
       pattern.releaseTables();
     }
   }
   EXPECT_EQ(nDisagreements, 0);
+  EXPECT_LT(nTooComplex * 100, kPairsPerTest / kNamesPerPattern) << "most patterns were refused";
 }
 
 }  // namespace

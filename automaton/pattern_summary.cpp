@@ -1,0 +1,356 @@
+// The facts of a pattern, derived from its graph; see pattern_summary.h.
+//
+// Tables and chains of sets are first put in one form, StepGraph: the nodes
+// a walk can continue in (stop tables left out), in depth-first post-order
+// with the start last, each with the bytes that lead to each of its
+// successors. Everything else is written once over that form.
+#include "automaton/pattern_summary.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "automaton/set_sequence.h"
+#include "automaton/state_table.h"
+#include "pattern/ascii_case.h"
+
+size_t StartWords::shortestLength() const {
+  size_t nShortest = 0;
+  for (const std::string& str : strings) {
+    if (nShortest == 0 || str.size() < nShortest) nShortest = str.size();
+  }
+  return nShortest;
+}
+
+namespace {
+
+CharSet everyByte() { return CharSet().complemented(); }
+
+struct StepGraph {
+  struct Edge {
+    size_t nTarget;
+    CharSet bytes;  // never 0, which always leads into a stop table
+  };
+  struct Node {
+    bool bAccepting;
+    size_t nFirstEdge;
+    size_t nEdgeEnd;
+  };
+  // A node comes after the nodes it leads to, cycles aside, so that a fixed
+  // point over the nodes settles in a pass or two.
+  std::vector<Node> nodes;
+  std::vector<Edge> edges;
+
+  size_t start() const { return nodes.size() - 1; }
+  template <class Visit>
+  void forEachEdge(size_t nNode, Visit visit) const {
+    for (size_t i = nodes[nNode].nFirstEdge; i < nodes[nNode].nEdgeEnd; ++i) visit(edges[i]);
+  }
+  size_t edgeCount(size_t nNode) const { return nodes[nNode].nEdgeEnd - nodes[nNode].nFirstEdge; }
+};
+
+// The tables a walk continues in, reachable from pStart, in depth-first
+// post-order. The walk keeps its own stack: a chain of tables is as long as
+// the pattern.
+std::vector<const StateTable*> postOrder(const StateTable* pStart) {
+  struct Frame {
+    const StateTable* pTable;
+    unsigned nNextByte;
+    const StateTable* pPrevious;  // neighbouring bytes mostly share a target
+  };
+  std::vector<const StateTable*> vecOrder;
+  std::set<const StateTable*> setSeen{pStart};
+  std::vector<Frame> vecStack{Frame{pStart, 1, nullptr}};
+  while (!vecStack.empty()) {
+    Frame& frame = vecStack.back();
+    if (frame.nNextByte == 256) {
+      vecOrder.push_back(frame.pTable);
+      vecStack.pop_back();
+      continue;
+    }
+    const StateTable* pNext = frame.pTable->entries[frame.nNextByte++];
+    if (pNext == frame.pPrevious) continue;
+    frame.pPrevious = pNext;
+    if (!pNext->stop && setSeen.insert(pNext).second) vecStack.push_back(Frame{pNext, 1, nullptr});
+  }
+  return vecOrder;
+}
+
+StepGraph graphOfTables(const StateTable* pStart) {
+  StepGraph graph;
+  std::vector<const StateTable*> vecTables = postOrder(pStart);
+  std::map<const StateTable*, size_t> mapIndex;
+  for (size_t i = 0; i < vecTables.size(); ++i) mapIndex[vecTables[i]] = i;
+  for (const StateTable* pTable : vecTables) {
+    size_t nFirst = graph.edges.size();
+    for (unsigned nByte = 1; nByte < 256; ++nByte) {
+      const StateTable* pNext = pTable->entries[nByte];
+      if (pNext->stop) continue;
+      size_t nNext = mapIndex.at(pNext);
+      auto itEdge = graph.edges.begin() + static_cast<std::ptrdiff_t>(nFirst);
+      while (itEdge != graph.edges.end() && itEdge->nTarget != nNext) ++itEdge;
+      if (itEdge == graph.edges.end()) itEdge = graph.edges.insert(itEdge, StepGraph::Edge{nNext, CharSet()});
+      itEdge->bytes.set(nByte);
+    }
+    graph.nodes.push_back(StepGraph::Node{pTable->accepting, nFirst, graph.edges.size()});
+  }
+  return graph;
+}
+
+// Position p of the chain has read p sets; the last live position accepts
+// unless an empty set cuts the chain there.
+StepGraph graphOfChain(const std::vector<CharSet>& vecSets) {
+  StepGraph graph;
+  size_t nLive = liveLength(vecSets);
+  for (size_t nIndex = 0; nIndex <= nLive; ++nIndex) {
+    size_t nPosition = nLive - nIndex;
+    size_t nFirst = graph.edges.size();
+    if (nIndex > 0) graph.edges.push_back(StepGraph::Edge{nIndex - 1, vecSets[nPosition]});
+    graph.nodes.push_back(StepGraph::Node{nIndex == 0 && nLive == vecSets.size(), nFirst, graph.edges.size()});
+  }
+  return graph;
+}
+
+// The required bytes are a greatest fixed point. For a node T that does not
+// accept, Req(T) is the intersection, over its edges to a node U, of Req(U)
+// together with the edge's byte when only one byte leads there; an
+// accepting node requires nothing more, and a node without edges requires
+// everything (no match passes through it). Starting from "everything" and
+// shrinking until nothing changes gives, at the start, the bytes on every
+// path into an accepting node.
+CharSet requiredBytes(const StepGraph& graph) {
+  std::vector<CharSet> vecRequired(graph.nodes.size(), everyByte());
+  for (size_t i = 0; i < graph.nodes.size(); ++i) {
+    if (graph.nodes[i].bAccepting) vecRequired[i] = CharSet();
+  }
+  for (bool bChanged = true; bChanged;) {
+    bChanged = false;
+    for (size_t i = 0; i < graph.nodes.size(); ++i) {
+      if (graph.nodes[i].bAccepting) continue;
+      CharSet setRequired = everyByte();
+      graph.forEachEdge(i, [&](const StepGraph::Edge& edge) {
+        CharSet setThrough = vecRequired[edge.nTarget];
+        if (edge.bytes.count() == 1) setThrough.uniteWith(edge.bytes);
+        setRequired.intersectWith(setThrough);
+      });
+      if (setRequired != vecRequired[i]) {
+        vecRequired[i] = setRequired;
+        bChanged = true;
+      }
+    }
+  }
+  return vecRequired.back();
+}
+
+// The followers of the start's edges into nodes that do not accept: the
+// bytes of their own edges, and 0, on which they lead into endTable.
+std::vector<PatternSummary::Followers> followersOf(const StepGraph& graph) {
+  std::vector<PatternSummary::Followers> vecFollowers;
+  graph.forEachEdge(graph.start(), [&](const StepGraph::Edge& first) {
+    if (graph.nodes[first.nTarget].bAccepting) return;
+    CharSet setNext;
+    setNext.set(0);
+    graph.forEachEdge(first.nTarget, [&](const StepGraph::Edge& edge) { setNext.uniteWith(edge.bytes); });
+    auto itSame = std::find_if(vecFollowers.begin(), vecFollowers.end(),
+                               [&](const PatternSummary::Followers& f) { return f.next == setNext; });
+    if (itSame == vecFollowers.end()) {
+      vecFollowers.push_back(PatternSummary::Followers{first.bytes, setNext});
+    } else {
+      itSame->firstBytes.uniteWith(first.bytes);
+    }
+  });
+  return vecFollowers;
+}
+
+// The sets of the chain from the start, if the graph is one: each node that
+// does not accept has one edge, up to an accepting node without edges, or
+// up to a node without edges, which an empty set stands for. A walk that
+// meets a node twice is no chain.
+std::vector<CharSet> chainOf(const StepGraph& graph) {
+  std::vector<CharSet> vecSets;
+  size_t nNode = graph.start();
+  while (!graph.nodes[nNode].bAccepting) {
+    if (graph.edgeCount(nNode) == 0) {
+      vecSets.emplace_back();
+      return vecSets;
+    }
+    if (graph.edgeCount(nNode) != 1 || vecSets.size() == graph.nodes.size()) return {};
+    const StepGraph::Edge& edge = graph.edges[graph.nodes[nNode].nFirstEdge];
+    vecSets.push_back(edge.bytes);
+    nNode = edge.nTarget;
+  }
+  if (graph.edgeCount(nNode) != 0) return {};
+  return vecSets;
+}
+
+// ---- Start words: the breadth-first walk ----------------------------------
+//
+// A node of the walk is a set of graph nodes, since folding the case of
+// letters can merge two different nodes under one byte.
+
+struct OpenWord {
+  std::string strWord;
+  std::vector<size_t> vecNodes;  // sorted, without repeats
+};
+
+// The words one more byte makes of an open word: each ends a match when a
+// node it reaches accepts, and stays open otherwise. False as soon as the
+// words would be more than kMaxCount (the caller then drops what this round
+// made). vecSteps is scratch space, kept by the caller across calls.
+bool extendWord(const StepGraph& graph, bool bFold, const OpenWord& open, size_t nWordsBefore,
+                std::vector<std::pair<unsigned char, size_t>>& vecSteps,
+                std::vector<std::string>& vecEnded, std::vector<OpenWord>& vecNext) {
+  vecSteps.clear();
+  for (size_t nNode : open.vecNodes) {
+    graph.forEachEdge(nNode, [&](const StepGraph::Edge& edge) {
+      edge.bytes.forEachMember([&](unsigned nByte) {
+        vecSteps.emplace_back(static_cast<unsigned char>(bFold ? toLowerAscii(nByte) : nByte), edge.nTarget);
+      });
+    });
+  }
+  std::sort(vecSteps.begin(), vecSteps.end());
+  vecSteps.erase(std::unique(vecSteps.begin(), vecSteps.end()), vecSteps.end());
+  for (size_t i = 0; i < vecSteps.size();) {
+    OpenWord word{open.strWord + static_cast<char>(vecSteps[i].first), {}};
+    bool bAccepts = false;
+    for (unsigned char nByte = vecSteps[i].first; i < vecSteps.size() && vecSteps[i].first == nByte;
+         ++i) {
+      word.vecNodes.push_back(vecSteps[i].second);
+      bAccepts = bAccepts || graph.nodes[vecSteps[i].second].bAccepting;
+    }
+    if (nWordsBefore + vecEnded.size() + vecNext.size() + 1 > StartWords::kMaxCount) return false;
+    if (bAccepts) {
+      vecEnded.push_back(std::move(word.strWord));
+    } else {
+      vecNext.push_back(std::move(word));
+    }
+  }
+  return true;
+}
+
+// One byte more for every open word per round, until no word is open, the
+// words reach the length bound, or one more round would make too many.
+StartWords walkWords(const StepGraph& graph, bool bFold) {
+  StartWords words;
+  words.bKnown = true;
+  words.bCaseFolded = bFold;
+  std::vector<OpenWord> vecOpen{OpenWord{std::string(), {graph.start()}}};
+  std::vector<std::pair<unsigned char, size_t>> vecSteps;
+  while (!vecOpen.empty() && vecOpen.front().strWord.size() < StartWords::kMaxLength) {
+    std::vector<std::string> vecEnded;
+    std::vector<OpenWord> vecNext;
+    bool bFits = true;
+    for (size_t i = 0; bFits && i < vecOpen.size(); ++i) {
+      bFits = extendWord(graph, bFold, vecOpen[i], words.strings.size(), vecSteps, vecEnded, vecNext);
+    }
+    if (!bFits) break;
+    for (std::string& strWord : vecEnded) words.strings.push_back(std::move(strWord));
+    vecOpen = std::move(vecNext);
+  }
+  for (OpenWord& open : vecOpen) words.strings.push_back(std::move(open.strWord));
+  // Too many words after the very first byte: nothing useful was found.
+  if (!words.strings.empty() && words.strings.back().empty()) words = StartWords();
+  return words;
+}
+
+bool hasCaseVariants(const StartWords& words) {
+  std::vector<std::string> vecFolded = words.strings;
+  for (std::string& str : vecFolded) {
+    for (char& ch : str) ch = static_cast<char>(toLowerAscii(static_cast<unsigned char>(ch)));
+  }
+  std::sort(vecFolded.begin(), vecFolded.end());
+  return std::unique(vecFolded.begin(), vecFolded.end()) != vecFolded.end();
+}
+
+// Exact words tell more (a name with "jpg" is no candidate for "JPG"), so
+// they are kept unless they come out shorter than the folded ones, or more
+// than twice as many: the folded walk is only made when the exact one
+// overflowed or spelled a word in two cases.
+StartWords bestWords(const StepGraph& graph) {
+  StartWords exact = walkWords(graph, false);
+  if (exact.bKnown && !hasCaseVariants(exact)) return exact;
+  StartWords folded = walkWords(graph, true);
+  if (!exact.bKnown || !folded.bKnown) return folded.bKnown ? folded : exact;
+  bool bExactShorter = exact.shortestLength() < folded.shortestLength();
+  return bExactShorter || exact.strings.size() > 2 * folded.strings.size() ? folded : exact;
+}
+
+// A plain word, the commonest pattern of a long script, is its own word, in
+// one case or, when a set holds a letter in both cases, folded (up to the
+// length bound); a chain cut by an empty set matches nothing. Other chains
+// take the walk.
+bool wordOfChain(const std::vector<CharSet>& vecSets, StartWords& words) {
+  std::string strWord;
+  bool bFolded = false;
+  for (const CharSet& set : vecSets) {
+    if (!set.any()) {
+      strWord.clear();
+      break;
+    }
+    if (strWord.size() == StartWords::kMaxLength) break;
+    unsigned nLow = set.lowestMember();
+    bool bBothCases = set.count() == 2 && nLow >= 'A' && nLow <= 'Z' && set.test(toLowerAscii(nLow));
+    if (set.count() != 1 && !bBothCases) return false;
+    bFolded = bFolded || bBothCases;
+    strWord += static_cast<char>(nLow);
+  }
+  for (char& ch : strWord) {
+    if (bFolded) ch = static_cast<char>(toLowerAscii(static_cast<unsigned char>(ch)));
+  }
+  words.bKnown = true;
+  words.bCaseFolded = bFolded;
+  if (!strWord.empty()) words.strings.push_back(std::move(strWord));
+  return true;
+}
+
+// Whether every byte but 0 leads from the node to one and the same node.
+bool leadsOnEveryByte(const StepGraph& graph, size_t nNode) {
+  return graph.edgeCount(nNode) == 1 && graph.edges[graph.nodes[nNode].nFirstEdge].bytes.count() == 255;
+}
+
+// An accepting node that every byte but 0 leads back into: a walk that
+// enters it consumes the rest of the text and matches up to its end.
+bool loopsOnEveryByte(const StepGraph& graph, size_t nNode) {
+  return graph.nodes[nNode].bAccepting && leadsOnEveryByte(graph, nNode) &&
+         graph.edges[graph.nodes[nNode].nFirstEdge].nTarget == nNode;
+}
+
+PatternSummary summarise(const StepGraph& graph) {
+  PatternSummary summary;
+  const size_t nStart = graph.start();
+  if (graph.nodes[nStart].bAccepting) {
+    summary.bMatchesEmpty = true;
+    summary.startBytes = everyByte();
+    summary.bMatchesWholeText = leadsOnEveryByte(graph, nStart) &&
+                                loopsOnEveryByte(graph, graph.edges[graph.nodes[nStart].nFirstEdge].nTarget);
+    return summary;
+  }
+  graph.forEachEdge(nStart, [&](const StepGraph::Edge& edge) { summary.startBytes.uniteWith(edge.bytes); });
+  summary.requiredBytes = requiredBytes(graph);
+  summary.followers = followersOf(graph);
+  summary.chain = chainOf(graph);
+  if (summary.chain.empty() || !wordOfChain(summary.chain, summary.words)) summary.words = bestWords(graph);
+  return summary;
+}
+
+}  // namespace
+
+PatternSummary summariseTables(const StateTable* pStart) {
+  if (pStart->stop) return summaryOfNothing();
+  return summarise(graphOfTables(pStart));
+}
+
+PatternSummary summariseChain(const std::vector<CharSet>& vecSets) {
+  return summarise(graphOfChain(vecSets));
+}
+
+const PatternSummary& summaryOfNothing() {
+  static const PatternSummary nothing = [] {
+    PatternSummary summary;
+    summary.requiredBytes = everyByte();
+    summary.words.bKnown = true;
+    return summary;
+  }();
+  return nothing;
+}
