@@ -8,10 +8,17 @@
 // mayMatch may only ever say false where findNext fails.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include "automaton/byte_finder.h"
 #include "hand_nfa.h"
 #include "table_scanner.h"
 
@@ -121,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         SearchEdgeCase{"JumpKeepsEarlierMatch", "abcd|bcd", "abzbcdzzzzzzzzzzzzzzab", true, 3, 6},
         SearchEdgeCase{"HighStartRange", "[\x80-\x9F\xE9]x", k70 + "\x9A" "a\xE9x", true, 2, 74},
         SearchEdgeCase{"HighBytesNoStart", "[\x80-\x9F]x", "\xA0x\xFFx", false, 0, 4},
+        // More runs of start bytes than the block test has ranges: they are
+        // covered by fewer, wider ones, and the bytes between are no hits.
+        SearchEdgeCase{"NineStartRanges", "[acegikmoq]x", k70 + "bxdxqx", true, 2, 76},
+        SearchEdgeCase{"NineStartRangesNoHit", "[acegikmoq]x", k70 + "bxpxrx", false, 0, 76},
         SearchEdgeCase{"ShortText", "[bc]d", "bd", true, 2, 2},
         SearchEdgeCase{"EmptyText", "[bc]d", "", false, 0, 0},
         SearchEdgeCase{"LongRunOfStarts", "[0-9][0-9]x", std::string(90, '7') + "x", true, 3, 91},
@@ -128,6 +139,36 @@ INSTANTIATE_TEST_SUITE_P(
         // no earlier step takes that byte.
         SearchEdgeCase{"ChainPassesFailure", "[0-9][0-9][0-9]x", "12y789x", true, 4, 7},
         SearchEdgeCase{"ChainKeepsOverlap", "aab", "aaab", true, 3, 4}));
+
+#if !defined(_WIN32)
+// Texts of every length up to two blocks whose terminator is the last byte
+// before an unreadable page: the block search reads whole blocks only where
+// they stay inside the page, and answers as it does anywhere else.
+TEST(SearchEdge, TextsEndingBeforeAnUnreadablePage) {
+  const size_t nPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* pMapped = mmap(nullptr, 2 * nPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pMapped, MAP_FAILED);
+  char* pPageEnd = static_cast<char*>(pMapped) + nPage;
+  ASSERT_EQ(mprotect(pPageEnd, nPage, PROT_NONE), 0);
+  for (const char* strPattern : {"holiday", "(SUMMER)\\i", "[acegikmoq]x", "(DSCF?|IMG_|PXL_)[0-9]"}) {
+    Pattern pattern(0);
+    ASSERT_EQ(pattern.compile(strPattern).location, 0);
+    for (size_t nLength = 0; nLength <= 2 * ByteFinder::kBlock; ++nLength) {
+      std::string strText = std::string(nLength, 'a') + "sUmMeR IMG_1 kx";
+      strText = strText.substr(strText.size() - nLength);
+      char* pText = pPageEnd - nLength - 1;
+      std::memcpy(pText, strText.c_str(), nLength + 1);
+      Found expected = findFromStart(pattern, strText);
+      const char* pCur = pText;
+      Found found{false, -1, 0, false};
+      found.bMatched = pattern.findNext(&pCur, &found.nMatchLen, &found.bEosFound);
+      EXPECT_EQ(found.bMatched, expected.bMatched) << strPattern << " length " << nLength;
+      EXPECT_EQ(pCur - pText, expected.nCurAfter) << strPattern << " length " << nLength;
+    }
+  }
+  munmap(pMapped, 2 * nPage);
+}
+#endif
 
 // With an end byte other than 0 a search gives up where an attempt stops on
 // that byte, so no shortcut may pass over such an attempt, and a pattern
@@ -189,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         MayMatchCase{"[]", "abc", false},                          // matches nothing at all
         MayMatchCase{"\xE9t", "Caf\xE9 t", true},
         MayMatchCase{"\xE9t", "Cafe t", false},
-        MayMatchCase{nullptr, "", true}));
+        MayMatchCase{nullptr, "", false}));                       // never compiled: matches nothing
 
 TEST(MayMatch, SaysNothingAboutTablesPutInPlaceAfterCompile) {
   HandNfa nfa;
