@@ -14,9 +14,14 @@ const char kTooComplex[] = "pattern too complex";
 }  // namespace
 
 PatternCompiler::PatternCompiler(unsigned char excludedByte)
-    : parser(new PatternParser(excludedByte)) {}
+    : parser(nullptr), excludedByte_(excludedByte) {}
 
 PatternCompiler::~PatternCompiler() { delete parser; }
+
+PatternParser& PatternCompiler::parserInUse() {
+  if (parser == nullptr) parser = new PatternParser(excludedByte_);
+  return *parser;
+}
 
 // The DfaTable is needed only until its tables exist. An automaton past the
 // size bound fails like a syntax error, at position 0, so that the caller
@@ -29,7 +34,7 @@ StateTable* PatternCompiler::compile(const std::string& text) {
     lastTableCount_ = vecSets.size() + 2;  // at most
     return pStart;
   }
-  NfaState* pNfaStart = parser->parse(text);
+  NfaState* pNfaStart = parserInUse().parse(text);
   try {
     StateTable* pStart = buildTables(pNfaStart);
     lastParsed_ = pNfaStart;
@@ -48,18 +53,21 @@ StateTable* PatternCompiler::rebuild(const NfaState* pNfaStart) {
 
 StateTable* PatternCompiler::buildTables(const NfaState* pNfaStart) {
   DfaTable table(pNfaStart);
-  TableBuilder ndfaToDfa(table, parser->excludedByte);
+  TableBuilder ndfaToDfa(table, excludedByte_);
   StateTable* pStart = ndfaToDfa.build();
   lastTableCount_ = ndfaToDfa.tablesMade();
   return pStart;
 }
 
 void PatternCompiler::define(const std::string& name, const std::string& expression, int tag) {
-  parser->define(name + "=" + expression, tag);
+  parserInUse().define(name + "=" + expression, tag);
 }
 
-void PatternCompiler::undefine(const std::string& name) { parser->names.erase(name); }
+// Without a parser there is no definition.
+void PatternCompiler::undefine(const std::string& name) {
+  if (parser != nullptr) parser->names.erase(name);
+}
 
 void PatternCompiler::listNames(std::list<std::string>& out) const {
-  parser->names.appendNames(out);
+  if (parser != nullptr) parser->names.appendNames(out);
 }

@@ -1,7 +1,10 @@
 // PatternCompiler: turns a pattern text into run-time tables.
 //
 // The compiler owns the parser, and through it every automaton state and
-// named definition a pattern object ever makes. Compiling is a pipeline of
+// named definition a pattern object ever makes. The parser is made when a
+// text or a definition first needs it: a plain run of sets, the commonest
+// pattern of a long rule script, is compiled without it (set_sequence.h),
+// and a hundred thousand such patterns need not hold a parser each. Compiling is a pipeline of
 // three stages that each own nothing of the next: the parser yields an NFA,
 // the subset construction a short-lived DfaTable, and the table builder the
 // linked StateTable graph that the caller keeps. Syntax errors leave here as
@@ -54,10 +57,13 @@ class PatternCompiler {
   // Appends the defined names in ascending byte order; out is not cleared.
   void listNames(std::list<std::string>& out) const;
 
-  PatternParser* parser;  // owned
+  PatternParser* parser;  // owned; null until first needed
 
  private:
+  PatternParser& parserInUse();
   StateTable* buildTables(const NfaState* pNfaStart);
+
+  const unsigned char excludedByte_;
 
   const NfaState* lastParsed_ = nullptr;
   size_t lastTableCount_ = 0;
