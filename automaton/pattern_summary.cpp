@@ -103,6 +103,8 @@ StepGraph graphOfTables(const StateTable* pStart) {
 StepGraph graphOfChain(const std::vector<CharSet>& vecSets) {
   StepGraph graph;
   size_t nLive = liveLength(vecSets);
+  graph.nodes.reserve(nLive + 1);
+  graph.edges.reserve(nLive);
   for (size_t nIndex = 0; nIndex <= nLive; ++nIndex) {
     size_t nPosition = nLive - nIndex;
     size_t nFirst = graph.edges.size();
@@ -169,6 +171,7 @@ std::vector<PatternSummary::Followers> followersOf(const StepGraph& graph) {
 // meets a node twice is no chain.
 std::vector<CharSet> chainOf(const StepGraph& graph) {
   std::vector<CharSet> vecSets;
+  vecSets.reserve(graph.nodes.size());
   size_t nNode = graph.start();
   while (!graph.nodes[nNode].bAccepting) {
     if (graph.edgeCount(nNode) == 0) {

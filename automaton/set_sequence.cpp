@@ -61,6 +61,7 @@ void fillChainTable(StateTable* pTable, const CharSet& setNext, StateTable* pNex
 
 bool readSetSequence(const std::string& text, std::vector<CharSet>& vecSets) {
   vecSets.clear();
+  vecSets.reserve(text.size());  // a set token is at least one byte
   PatternLexer lexer;
   lexer.setText(text.c_str());
   try {
