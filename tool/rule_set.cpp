@@ -3,10 +3,16 @@
 
 #include <algorithm>
 
+// A pattern that keeps its tables from its compile enters the budget at
+// once, so that a script of many such patterns never holds them all.
 PatternError RuleSet::add(const std::string& strText, const std::string& strNewName) {
-  if (match_ != Match::kExactName) return addRule(rules, strText, strNewName);
-  names_.add(strText, strNewName);
-  return PatternError();
+  if (match_ == Match::kExactName) {
+    names_.add(strText, strNewName);
+    return PatternError();
+  }
+  PatternError error = addRule(rules, strText, strNewName);
+  budget_.noteUse(rules.back().pattern);
+  return error;
 }
 
 const std::string* RuleSet::decide(const std::string& strName) {
@@ -42,22 +48,25 @@ RuleList::iterator RuleSet::findAmongSeveral(const std::string& strName) {
 // rules, one by one.
 void RuleSet::removeFound(RuleList::iterator itRule) {
   if (rules.size() > kMaxPlainSearch) vecRemoved_[nLastFound_] = true;
+  budget_.forget(itRule->pattern);
   rules.erase(itRule);
 }
 
-// A rule whose pattern can match nothing is left out altogether; one whose
-// words are too short to tell anything, or that has none (it can match the
-// empty text, or begins with a wide set), is tried for every name.
+// A rule whose pattern can match nothing (its start words are known and
+// there are none), such as one that did not compile, is never a candidate;
+// one whose words are too short to tell anything, or that has none (it can
+// match the empty text, or begins with a wide set), is tried for every name.
 void RuleSet::buildIndex() {
   for (auto itRule = rules.begin(); itRule != rules.end(); ++itRule) {
     uint32_t nRule = static_cast<uint32_t>(vecRules_.size());
     vecRules_.push_back(itRule);
-    const StartWords& factors = itRule->pattern.startWords();
-    if (!factors.bKnown || factors.shortestLength() < FactorIndex::kMinWordLength) {
+    const StartWords& words = itRule->pattern.startWords();
+    if (words.bKnown && words.strings.empty()) continue;
+    if (!words.bKnown || words.shortestLength() < WordIndex::kMinWordLength) {
       vecUnindexed_.push_back(nRule);
       continue;
     }
-    for (const std::string& strWord : factors.strings) index_.add(strWord, nRule);
+    for (const std::string& strWord : words.strings) index_.add(strWord, nRule);
   }
   vecRemoved_.assign(vecRules_.size(), false);
   index_.seal();
@@ -85,8 +94,11 @@ RuleList::iterator RuleSet::searchIndexed(const std::string& strName) {
       nRule = *itAlways++;
     }
     if (vecRemoved_[nRule]) continue;
-    RenameRule& rule = *vecRules_[nRule];
-    if (rule.pattern.mayMatch(nameBytes) && applies(strName, rule.pattern)) {
+    Pattern& pattern = vecRules_[nRule]->pattern;
+    if (!pattern.mayMatch(nameBytes)) continue;
+    bool bApplies = applies(strName, pattern);
+    budget_.noteUse(pattern);
+    if (bApplies) {
       nLastFound_ = nRule;
       return vecRules_[nRule];
     }

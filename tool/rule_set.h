@@ -9,12 +9,13 @@
 // them turning the name down by its bytes alone (mayMatch). A script that
 // maps a hundred thousand old names to new ones needs more: every name
 // would be tried against every rule. So a longer list is indexed once,
-// before the first name, by the words each rule's matches begin with
-// (FactorIndex): a name is then tested only against the rules whose words
-// it holds (with /W, holds at its first byte), plus the rules that have no
-// usable words, in list order, with the same scan as ever. The index only
-// leaves out rules that cannot apply; the answer is the one the plain loop
-// gives.
+// before the first name, by the start words of each rule's pattern, those
+// its matches begin with (WordIndex): a name is then tested only against
+// the rules whose words it holds (with /W, holds at its first byte), plus
+// the rules that have no usable words, in list order, with the same scan
+// as ever. The index only leaves out rules that cannot apply; the answer is
+// the one the plain loop gives. The patterns of such a list keep their
+// tables within one budget (TableBudget); a short list keeps them all.
 #ifndef MORVANE_TOOL_RULE_SET_H_
 #define MORVANE_TOOL_RULE_SET_H_
 
@@ -23,9 +24,10 @@
 #include <vector>
 
 #include "tool/exact_names.h"
-#include "tool/factor_index.h"
 #include "tool/rename_rule.h"
 #include "tool/renamer.h"
+#include "tool/table_budget.h"
+#include "tool/word_index.h"
 
 class RuleSet {
  public:
@@ -85,7 +87,8 @@ class RuleSet {
   std::vector<RuleList::iterator> vecRules_;  // by number, in list order
   std::vector<bool> vecRemoved_;
   std::vector<uint32_t> vecUnindexed_;        // rules without usable words, ascending
-  FactorIndex index_;
+  WordIndex index_;
+  TableBudget budget_;
   std::vector<uint32_t> vecCandidates_;       // scratch of searchIndexed
   uint32_t nLastFound_ = 0;
 };

@@ -1,5 +1,5 @@
-// A hash of grams over many words; see factor_index.h.
-#include "tool/factor_index.h"
+// A hash of grams over many words; see word_index.h.
+#include "tool/word_index.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,7 +30,7 @@ unsigned shiftFor(size_t nNeeded) {
 }  // namespace
 
 // The gram's bytes as one number; copies of a fixed size are single loads.
-uint64_t FactorIndex::gramKey(const char* pBytes, size_t nGram) {
+uint64_t WordIndex::gramKey(const char* pBytes, size_t nGram) {
   uint64_t nKey = 0;
   switch (nGram) {
     case 3: std::memcpy(&nKey, pBytes, 3); break;
@@ -41,7 +41,7 @@ uint64_t FactorIndex::gramKey(const char* pBytes, size_t nGram) {
 }
 
 // The longest gram that fits the word.
-FactorIndex::GramTable& FactorIndex::tableFor(size_t nLength) {
+WordIndex::GramTable& WordIndex::tableFor(size_t nLength) {
   GramTable* pTable = &tables_[0];
   for (GramTable& table : tables_) {
     if (kGramLengths[&table - tables_] <= nLength) pTable = &table;
@@ -50,7 +50,7 @@ FactorIndex::GramTable& FactorIndex::tableFor(size_t nLength) {
   return *pTable;
 }
 
-void FactorIndex::add(const std::string& strWord, uint32_t nId) {
+void WordIndex::add(const std::string& strWord, uint32_t nId) {
   std::string strFolded = strWord;
   foldInPlace(strFolded);
   auto itEntry = mapEntryOfWord_.emplace(strFolded, static_cast<uint32_t>(vecEntries_.size()));
@@ -78,7 +78,7 @@ void FactorIndex::add(const std::string& strWord, uint32_t nId) {
 }
 
 // Each word's ids in one run of vecIds_, in the order they were added.
-void FactorIndex::gatherIds() {
+void WordIndex::gatherIds() {
   std::stable_sort(vecWordIds_.begin(), vecWordIds_.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   vecIds_.reserve(vecWordIds_.size());
@@ -96,7 +96,7 @@ void FactorIndex::gatherIds() {
 
 // Entries sorted by gram length and key, so that each key's words are one
 // run; each table then maps a key to its run, at most half full.
-void FactorIndex::seal() {
+void WordIndex::seal() {
   gatherIds();
   std::sort(vecEntries_.begin(), vecEntries_.end(), [](const Entry& a, const Entry& b) {
     return a.nGram != b.nGram ? a.nGram < b.nGram : a.nKey < b.nKey;
@@ -127,7 +127,7 @@ void FactorIndex::seal() {
   }
 }
 
-const FactorIndex::Slot* FactorIndex::find(const GramTable& table, uint64_t nKey) const {
+const WordIndex::Slot* WordIndex::find(const GramTable& table, uint64_t nKey) const {
   size_t nBit = slotOf(nKey, table.nFilterShift);
   if ((table.vecFilter[nBit / 64] >> (nBit % 64) & 1) == 0) return nullptr;
   const Slot* pSlots = table.vecSlots.data();
@@ -141,7 +141,7 @@ const FactorIndex::Slot* FactorIndex::find(const GramTable& table, uint64_t nKey
 
 // A word at the text's start has its gram at the gram's own offset, so the
 // positions past the largest offset need no look.
-void FactorIndex::findIn(const std::string& strText, bool bAtStart, std::vector<uint32_t>& vecIds) {
+void WordIndex::findIn(const std::string& strText, bool bAtStart, std::vector<uint32_t>& vecIds) {
   size_t nText = strText.size();
   strFolded_.resize(nText);
   for (size_t i = 0; i < nText; ++i) {

@@ -1,25 +1,25 @@
-// FactorIndex: which of many words occur in one short text.
+// WordIndex: which of many words occur in one short text.
 //
-// The rule list of a large script is indexed by the words every match of a
-// rule begins with (the pattern library's literal factors), so that a name
-// is scanned only for the rules whose words it holds. Names are short and
-// the words many (a hundred thousand rules, each with a word or more), so
-// the index is a hash of grams rather than an automaton: every word is
-// filed under one gram of its own, 3, 4 or 8 bytes long, picked among its
-// grams as the one the fewest words share so far (in a list of words
-// IMG_000001 ... IMG_100000, the prefix IMG_ would put every word in one
-// bucket, a gram of the digits a handful). A word that several rules share
-// (the same extensions, the same camera prefix) is filed once with the
-// list of their ids. A text is then looked up at each of its positions
+// The rule list of a large script is indexed by the start words of its
+// rules, those every match of a rule begins with (pattern_summary.h), so
+// that a name is scanned only for the rules whose words it holds. Names are
+// short and the words many (a hundred thousand rules, each with a word or
+// more), so the index is a hash of grams rather than an automaton: every
+// word is filed under one gram of its own, 3, 4 or 8 bytes long, picked
+// among its grams as the one the fewest words share so far (in a list of
+// words IMG_000001 ... IMG_100000, the prefix IMG_ would put every word in
+// one bucket, a gram of the digits a handful). A word that several rules
+// share (the same extensions, the same camera prefix) is filed once with
+// the list of their ids. A text is then looked up at each of its positions
 // once per gram length in use, and each word filed there is compared in
 // full. Most grams of a name belong to no word; a small bit filter per
 // table, which stays in the nearest cache, says so for most of them before
-// the table itself, far larger, is read. Comparisons ignore the case of ASCII letters: a
-// word spelled in one case stands for all its spellings, which is what the
-// pattern library's folded words need, and only lets more names through
+// the table itself, far larger, is read. Comparisons ignore the case of
+// ASCII letters: a word spelled in one case stands for all its spellings,
+// which is what folded start words need, and only lets more names through
 // for the exact ones.
-#ifndef MORVANE_TOOL_FACTOR_INDEX_H_
-#define MORVANE_TOOL_FACTOR_INDEX_H_
+#ifndef MORVANE_TOOL_WORD_INDEX_H_
+#define MORVANE_TOOL_WORD_INDEX_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-class FactorIndex {
+class WordIndex {
  public:
   // Words shorter than this are not worth an index: they occur in too many
   // names to tell anything.
@@ -85,4 +85,4 @@ class FactorIndex {
   std::string strFolded_;  // scratch: the text being looked up, folded
 };
 
-#endif  // MORVANE_TOOL_FACTOR_INDEX_H_
+#endif  // MORVANE_TOOL_WORD_INDEX_H_
