@@ -1,4 +1,4 @@
-// Case-blind comparison of ASCII letters, as the tool uses it everywhere.
+// Case-blind comparison of ASCII strings, as the tool uses it everywhere.
 //
 // Option letters, the answers to its questions, the system-folder prefixes
 // and names that differ in case alone are all compared without regard to
@@ -11,16 +11,14 @@
 #include <cstddef>
 #include <string>
 
-// The upper-case letter for a lower-case ASCII letter; any other value as
-// it is (a key code, or a byte taken as unsigned).
-inline int toUpperAscii(int nChar) { return nChar >= 'a' && nChar <= 'z' ? nChar - 'a' + 'A' : nChar; }
+#include "pattern/ascii_case.h"
 
 // Whether strText begins with strPrefix, ignoring the case of ASCII letters.
 inline bool startsWithIgnoringCase(const std::string& strText, const std::string& strPrefix) {
   if (strText.size() < strPrefix.size()) return false;
   for (size_t nPos = 0; nPos < strPrefix.size(); ++nPos) {
-    if (toUpperAscii(static_cast<unsigned char>(strText[nPos])) !=
-        toUpperAscii(static_cast<unsigned char>(strPrefix[nPos]))) {
+    if (toLowerAscii(static_cast<unsigned char>(strText[nPos])) !=
+        toLowerAscii(static_cast<unsigned char>(strPrefix[nPos]))) {
       return false;
     }
   }

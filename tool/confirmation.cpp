@@ -33,9 +33,9 @@ bool askYesNoFrom(KeyReader readKey, const char* pPrompt) {
     std::cerr << '\n';
     if (nKey == platform::kCtrlCKey) platform::requestInterrupt();
     if (nKey == platform::kNoKey || platform::interruptRequested()) return false;
-    nKey = toUpperAscii(nKey);
-    if (nKey == 'Y') return true;
-    if (nKey == 'N') return false;
+    nKey = toLowerAscii(nKey);
+    if (nKey == 'y') return true;
+    if (nKey == 'n') return false;
   }
 }
 

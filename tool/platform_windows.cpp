@@ -284,12 +284,12 @@ const bool kNamesIgnoreCase = true;
 // Upper case through UTF-16 with the invariant locale, which maps every
 // letter the way the file system's own table does whatever the user's
 // language; the key is the UTF-16 text's bytes. A name the code page cannot
-// spell keeps its bytes, with ASCII letters upper-cased.
+// spell keeps its bytes, with ASCII letters in one case.
 std::string nameKey(const std::string& strName) {
   std::wstring strWide;
   if (!strName.empty() && !toWide(CP_ACP, strName, &strWide)) {
     std::string strKey = strName;
-    for (char& ch : strKey) ch = static_cast<char>(toUpperAscii(static_cast<unsigned char>(ch)));
+    for (char& ch : strKey) ch = static_cast<char>(toLowerAscii(static_cast<unsigned char>(ch)));
     return strKey;
   }
   int nWide = static_cast<int>(strWide.size());
