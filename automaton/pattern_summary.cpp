@@ -31,6 +31,7 @@ struct StepGraph {
   struct Edge {
     size_t nTarget;
     CharSet bytes;  // never 0, which always leads into a stop table
+    unsigned nBytes;
   };
   struct Node {
     bool bAccepting;
@@ -64,15 +65,19 @@ std::vector<const StateTable*> postOrder(const StateTable* pStart) {
   std::vector<Frame> vecStack{Frame{pStart, 1, nullptr}};
   while (!vecStack.empty()) {
     Frame& frame = vecStack.back();
-    if (frame.nNextByte == 256) {
+    const StateTable* pNew = nullptr;
+    while (pNew == nullptr && frame.nNextByte < 256) {
+      const StateTable* pNext = frame.pTable->entries[frame.nNextByte++];
+      if (pNext == frame.pPrevious) continue;
+      frame.pPrevious = pNext;
+      if (!pNext->stop && setSeen.insert(pNext).second) pNew = pNext;
+    }
+    if (pNew != nullptr) {
+      vecStack.push_back(Frame{pNew, 1, nullptr});
+    } else {
       vecOrder.push_back(frame.pTable);
       vecStack.pop_back();
-      continue;
     }
-    const StateTable* pNext = frame.pTable->entries[frame.nNextByte++];
-    if (pNext == frame.pPrevious) continue;
-    frame.pPrevious = pNext;
-    if (!pNext->stop && setSeen.insert(pNext).second) vecStack.push_back(Frame{pNext, 1, nullptr});
   }
   return vecOrder;
 }
@@ -84,14 +89,20 @@ StepGraph graphOfTables(const StateTable* pStart) {
   for (size_t i = 0; i < vecTables.size(); ++i) mapIndex[vecTables[i]] = i;
   for (const StateTable* pTable : vecTables) {
     size_t nFirst = graph.edges.size();
+    size_t nEdge = 0;
+    const StateTable* pPrevious = nullptr;  // neighbouring bytes mostly share a target
     for (unsigned nByte = 1; nByte < 256; ++nByte) {
       const StateTable* pNext = pTable->entries[nByte];
       if (pNext->stop) continue;
-      size_t nNext = mapIndex.at(pNext);
-      auto itEdge = graph.edges.begin() + static_cast<std::ptrdiff_t>(nFirst);
-      while (itEdge != graph.edges.end() && itEdge->nTarget != nNext) ++itEdge;
-      if (itEdge == graph.edges.end()) itEdge = graph.edges.insert(itEdge, StepGraph::Edge{nNext, CharSet()});
-      itEdge->bytes.set(nByte);
+      if (pNext != pPrevious) {
+        size_t nNext = mapIndex.at(pNext);
+        nEdge = nFirst;
+        while (nEdge < graph.edges.size() && graph.edges[nEdge].nTarget != nNext) ++nEdge;
+        if (nEdge == graph.edges.size()) graph.edges.push_back(StepGraph::Edge{nNext, CharSet(), 0});
+        pPrevious = pNext;
+      }
+      graph.edges[nEdge].bytes.set(nByte);
+      ++graph.edges[nEdge].nBytes;
     }
     graph.nodes.push_back(StepGraph::Node{pTable->accepting, nFirst, graph.edges.size()});
   }
@@ -108,7 +119,10 @@ StepGraph graphOfChain(const std::vector<CharSet>& vecSets) {
   for (size_t nIndex = 0; nIndex <= nLive; ++nIndex) {
     size_t nPosition = nLive - nIndex;
     size_t nFirst = graph.edges.size();
-    if (nIndex > 0) graph.edges.push_back(StepGraph::Edge{nIndex - 1, vecSets[nPosition]});
+    if (nIndex > 0) {
+      const CharSet& set = vecSets[nPosition];
+      graph.edges.push_back(StepGraph::Edge{nIndex - 1, set, static_cast<unsigned>(set.count())});
+    }
     graph.nodes.push_back(StepGraph::Node{nIndex == 0 && nLive == vecSets.size(), nFirst, graph.edges.size()});
   }
   return graph;
@@ -133,7 +147,7 @@ CharSet requiredBytes(const StepGraph& graph) {
       CharSet setRequired = everyByte();
       graph.forEachEdge(i, [&](const StepGraph::Edge& edge) {
         CharSet setThrough = vecRequired[edge.nTarget];
-        if (edge.bytes.count() == 1) setThrough.uniteWith(edge.bytes);
+        if (edge.nBytes == 1) setThrough.uniteWith(edge.bytes);
         setRequired.intersectWith(setThrough);
       });
       if (setRequired != vecRequired[i]) {
@@ -189,69 +203,122 @@ std::vector<CharSet> chainOf(const StepGraph& graph) {
 
 // ---- Start words: the breadth-first walk ----------------------------------
 //
-// A node of the walk is a set of graph nodes, since folding the case of
-// letters can merge two different nodes under one byte.
+// A word of the walk stands for a set of graph nodes, since folding the case
+// of letters can merge two different nodes under one byte. The open words of
+// one round keep their nodes in one array: word i reached the nodes
+// vecNodes[vecFirstNode[i]] up to vecNodes[vecFirstNode[i + 1]], sorted and
+// without repeats.
+struct OpenWords {
+  std::vector<std::string> vecWords;
+  std::vector<size_t> vecFirstNode{0};
+  std::vector<size_t> vecNodes;
 
-struct OpenWord {
-  std::string strWord;
-  std::vector<size_t> vecNodes;  // sorted, without repeats
+  void clear() {
+    vecWords.clear();
+    vecFirstNode.resize(1);
+    vecNodes.clear();
+  }
 };
 
-// The words one more byte makes of an open word: each ends a match when a
-// node it reaches accepts, and stays open otherwise. False as soon as the
-// words would be more than kMaxCount (the caller then drops what this round
-// made). vecSteps is scratch space, kept by the caller across calls.
-bool extendWord(const StepGraph& graph, bool bFold, const OpenWord& open, size_t nWordsBefore,
-                std::vector<std::pair<unsigned char, size_t>>& vecSteps,
-                std::vector<std::string>& vecEnded, std::vector<OpenWord>& vecNext) {
-  vecSteps.clear();
-  for (size_t nNode : open.vecNodes) {
-    graph.forEachEdge(nNode, [&](const StepGraph::Edge& edge) {
-      edge.bytes.forEachMember([&](unsigned nByte) {
-        vecSteps.emplace_back(static_cast<unsigned char>(bFold ? toLowerAscii(nByte) : nByte), edge.nTarget);
+// The steps of one round: for each open word, the (byte, node) pairs one
+// more byte leads to, sorted and without repeats, word i's from
+// vecFirstStep[i]; and the number of distinct bytes among them all, which is
+// the number of words the round makes.
+struct RoundSteps {
+  std::vector<std::pair<unsigned char, size_t>> vecSteps;
+  std::vector<size_t> vecFirstStep;
+  size_t nNewWords = 0;
+};
+
+// The words of a round are at least, for each open word, as many as the
+// bytes on which its busiest node leads on (half as many, folded): a round
+// that would overflow by that count alone (".*" after a prefix) is known to
+// without its steps.
+size_t fewestNewWords(const StepGraph& graph, bool bFold, const OpenWords& open) {
+  size_t nFewest = 0;
+  for (size_t nWord = 0; nWord < open.vecWords.size(); ++nWord) {
+    size_t nBusiest = 0;
+    for (size_t k = open.vecFirstNode[nWord]; k < open.vecFirstNode[nWord + 1]; ++k) {
+      size_t nBytes = 0;
+      graph.forEachEdge(open.vecNodes[k], [&](const StepGraph::Edge& edge) { nBytes += edge.nBytes; });
+      nBusiest = std::max(nBusiest, nBytes);
+    }
+    nFewest += bFold ? (nBusiest + 1) / 2 : nBusiest;
+  }
+  return nFewest;
+}
+
+void gatherSteps(const StepGraph& graph, bool bFold, const OpenWords& open, RoundSteps& round) {
+  round.vecSteps.clear();
+  round.vecFirstStep.assign(1, 0);
+  round.nNewWords = 0;
+  for (size_t nWord = 0; nWord < open.vecWords.size(); ++nWord) {
+    size_t nFirst = round.vecSteps.size();
+    for (size_t k = open.vecFirstNode[nWord]; k < open.vecFirstNode[nWord + 1]; ++k) {
+      graph.forEachEdge(open.vecNodes[k], [&](const StepGraph::Edge& edge) {
+        edge.bytes.forEachMember([&](unsigned nByte) {
+          round.vecSteps.emplace_back(static_cast<unsigned char>(bFold ? toLowerAscii(nByte) : nByte),
+                                      edge.nTarget);
+        });
       });
-    });
-  }
-  std::sort(vecSteps.begin(), vecSteps.end());
-  vecSteps.erase(std::unique(vecSteps.begin(), vecSteps.end()), vecSteps.end());
-  for (size_t i = 0; i < vecSteps.size();) {
-    OpenWord word{open.strWord + static_cast<char>(vecSteps[i].first), {}};
-    bool bAccepts = false;
-    for (unsigned char nByte = vecSteps[i].first; i < vecSteps.size() && vecSteps[i].first == nByte;
-         ++i) {
-      word.vecNodes.push_back(vecSteps[i].second);
-      bAccepts = bAccepts || graph.nodes[vecSteps[i].second].bAccepting;
     }
-    if (nWordsBefore + vecEnded.size() + vecNext.size() + 1 > StartWords::kMaxCount) return false;
-    if (bAccepts) {
-      vecEnded.push_back(std::move(word.strWord));
-    } else {
-      vecNext.push_back(std::move(word));
+    auto itFirst = round.vecSteps.begin() + static_cast<std::ptrdiff_t>(nFirst);
+    std::sort(itFirst, round.vecSteps.end());
+    round.vecSteps.erase(std::unique(itFirst, round.vecSteps.end()), round.vecSteps.end());
+    for (size_t i = nFirst; i < round.vecSteps.size(); ++i) {
+      round.nNewWords += i == nFirst || round.vecSteps[i].first != round.vecSteps[i - 1].first;
+    }
+    round.vecFirstStep.push_back(round.vecSteps.size());
+  }
+}
+
+// The words one more byte makes of the open words: each ends a match when a
+// node it reaches accepts, and stays open otherwise.
+void extendWords(const StepGraph& graph, const OpenWords& open, const RoundSteps& round,
+                 std::vector<std::string>& vecEnded, OpenWords& next) {
+  for (size_t nWord = 0; nWord < open.vecWords.size(); ++nWord) {
+    for (size_t i = round.vecFirstStep[nWord]; i < round.vecFirstStep[nWord + 1];) {
+      unsigned char nByte = round.vecSteps[i].first;
+      size_t nFirstNode = next.vecNodes.size();
+      bool bAccepts = false;
+      for (; i < round.vecFirstStep[nWord + 1] && round.vecSteps[i].first == nByte; ++i) {
+        next.vecNodes.push_back(round.vecSteps[i].second);
+        bAccepts = bAccepts || graph.nodes[round.vecSteps[i].second].bAccepting;
+      }
+      std::string strWord = open.vecWords[nWord] + static_cast<char>(nByte);
+      if (bAccepts) {
+        next.vecNodes.resize(nFirstNode);
+        vecEnded.push_back(std::move(strWord));
+      } else {
+        next.vecWords.push_back(std::move(strWord));
+        next.vecFirstNode.push_back(next.vecNodes.size());
+      }
     }
   }
-  return true;
 }
 
 // One byte more for every open word per round, until no word is open, the
-// words reach the length bound, or one more round would make too many.
+// words reach the length bound, or the round would make more than
+// kMaxCount words in all.
 StartWords walkWords(const StepGraph& graph, bool bFold) {
   StartWords words;
   words.bKnown = true;
   words.bCaseFolded = bFold;
-  std::vector<OpenWord> vecOpen{OpenWord{std::string(), {graph.start()}}};
-  std::vector<std::pair<unsigned char, size_t>> vecSteps;
-  while (!vecOpen.empty() && vecOpen.front().strWord.size() < StartWords::kMaxLength) {
-    std::vector<std::string> vecEnded;
-    std::vector<OpenWord> vecNext;
-    bool bFits = true;
-    for (size_t i = 0; bFits && i < vecOpen.size(); ++i) {
-      bFits = extendWord(graph, bFold, vecOpen[i], words.strings.size(), vecSteps, vecEnded, vecNext);
-    }
-    if (!bFits) break;
-    for (std::string& strWord : vecEnded) words.strings.push_back(std::move(strWord));
-    vecOpen = std::move(vecNext);
+  OpenWords open;
+  open.vecWords.emplace_back();
+  open.vecNodes.push_back(graph.start());
+  open.vecFirstNode.push_back(1);
+  OpenWords next;
+  RoundSteps round;
+  while (!open.vecWords.empty() && open.vecWords.front().size() < StartWords::kMaxLength) {
+    if (words.strings.size() + fewestNewWords(graph, bFold, open) > StartWords::kMaxCount) break;
+    gatherSteps(graph, bFold, open, round);
+    if (words.strings.size() + round.nNewWords > StartWords::kMaxCount) break;
+    next.clear();
+    extendWords(graph, open, round, words.strings, next);
+    std::swap(open, next);
   }
-  for (OpenWord& open : vecOpen) words.strings.push_back(std::move(open.strWord));
+  for (std::string& strWord : open.vecWords) words.strings.push_back(std::move(strWord));
   // Too many words after the very first byte: nothing useful was found.
   if (!words.strings.empty() && words.strings.back().empty()) words = StartWords();
   return words;
@@ -309,7 +376,7 @@ bool wordOfChain(const std::vector<CharSet>& vecSets, StartWords& words) {
 
 // Whether every byte but 0 leads from the node to one and the same node.
 bool leadsOnEveryByte(const StepGraph& graph, size_t nNode) {
-  return graph.edgeCount(nNode) == 1 && graph.edges[graph.nodes[nNode].nFirstEdge].bytes.count() == 255;
+  return graph.edgeCount(nNode) == 1 && graph.edges[graph.nodes[nNode].nFirstEdge].nBytes == 255;
 }
 
 // An accepting node that every byte but 0 leads back into: a walk that
