@@ -132,10 +132,10 @@ bool matchSetSequence(const std::vector<CharSet>& vecSets, const char* pAttempt,
   return nPassed == vecSets.size();
 }
 
-// The search the scanner makes without a summary: pass over the bytes whose
-// start entry is deadTable (those not in the first set, other than 0), make
-// an attempt, and after a failed one go on one byte after its start, unless
-// it stopped on the end.
+// The scanner's plain search: pass over the bytes whose start entry is
+// deadTable (those not in the first set, other than 0), make an attempt,
+// and after a failed one go on one byte after its start, unless it stopped
+// on the end.
 bool findInSetSequence(const std::vector<CharSet>& vecSets, char eos, const char** ppAttempt,
                        const char** ppEnd) {
   const CharSet& setFirst = vecSets.front();
