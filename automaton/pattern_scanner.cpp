@@ -73,7 +73,7 @@ struct SkipToByte {
       if (pFound == nullptr) pFound = pText + std::strlen(pText);
 #endif
       const unsigned char* pByte = reinterpret_cast<const unsigned char*>(pFound);
-      if (*pByte == 0 || plan.followerViable(pByte[0], pByte[1])) return pFound;
+      if (*pByte == 0 || plan.startFollowerViable(pByte[1])) return pFound;
       pText = pFound + 1;
     }
   }

@@ -2,6 +2,7 @@
 #include "automaton/search_plan.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -31,19 +32,21 @@ SearchPlan::SearchPlan(const PatternSummary& summary, char eos) {
       followers.firstBytes.forEachMember([&](unsigned nFirst) { skips->followerRowOf[nFirst] = nRow; });
     }
   }
-  for (size_t j = summary.chain.size(); j >= 2; --j) {
-    summary.chain[j - 1].forEachMember([&](unsigned nByte) {
-      skips->chainStepOf[nByte] = static_cast<uint8_t>(std::min<size_t>(j, 255));
-    });
-  }
-  if (summary.chain.size() >= 2) {
-    for (uint8_t& nStep : skips->chainStepOf) nStep = nStep == 0 ? 255 : nStep;
+  bChain_ = summary.chain.size() >= 2;
+  if (bChain_) {
+    std::fill(std::begin(skips->chainStepOf), std::end(skips->chainStepOf), uint8_t{255});
+    for (size_t j = summary.chain.size(); j >= 2; --j) {
+      summary.chain[j - 1].forEachMember([&](unsigned nByte) {
+        skips->chainStepOf[nByte] = static_cast<uint8_t>(std::min<size_t>(j, 255));
+      });
+    }
   }
 
   int nStarts = summary.startBytes.count();
   if (nStarts <= 1) {
     kind_ = Kind::kOneStartByte;
-    skips->chStart = static_cast<char>(nStarts == 0 ? 0 : summary.startBytes.lowestMember());
+    chStart_ = static_cast<char>(nStarts == 0 ? 0 : summary.startBytes.lowestMember());
+    skips->startFollowers = skips->followerRows[skips->followerRowOf[static_cast<unsigned char>(chStart_)]];
   } else if (bFollowersRule && summary.followers.size() == 1 &&
              summary.followers.front().firstBytes == summary.startBytes) {
     // All start bytes share their followers (the two cases of a chain's

@@ -74,7 +74,12 @@ class SearchPlan {
   Kind kind() const { return kind_; }
 
   // The one start byte of kOneStartByte; 0 when no byte can begin a match.
-  char startByte() const { return skips_->chStart; }
+  char startByte() const { return chStart_; }
+  // Whether an attempt beginning with the one start byte can get past its
+  // second byte (2).
+  bool startFollowerViable(unsigned char nSecond) const {
+    return skips_->startFollowers.test(nSecond);
+  }
   // The block search of kStartBytes and kStartBytesSifted.
   const ByteFinder& startFinder() const { return skips_->finder; }
   // Whether an attempt beginning with these bytes can get past its second
@@ -86,26 +91,32 @@ class SearchPlan {
   // byte at pEnd (not the terminator): one byte after pAttempt, or at pEnd
   // (3).
   const char* restartAfter(const char* pAttempt, const char* pEnd) const {
+    if (!bChain_) return pAttempt + 1;
     std::ptrdiff_t nSteps = pEnd - pAttempt;
     bool bPast = skips_->chainStepOf[static_cast<unsigned char>(*pEnd)] > nSteps;
     return bPast && nSteps > 0 ? pEnd : pAttempt + 1;
   }
 
  private:
+  // What a search reads first comes first: a rule list scans many patterns
+  // in turn, and each line of a plan it reads may be a miss.
   struct Skips {
-    ByteFinder finder;
-    char chStart = 0;
+    // The followers of the one start byte (every byte where they do not
+    // rule).
+    CharSet startFollowers;
+    // For each byte c, the least j >= 2 with c in Sj, 255 where there is
+    // none (or past 255, which only ever understates it).
+    uint8_t chainStepOf[256] = {};
     // Row 0 lets every byte follow; the start bytes whose followers rule
     // have rows of their own.
     uint8_t followerRowOf[256] = {};
     std::vector<CharSet> followerRows;
-    // For each byte c, the least j >= 2 with c in Sj, 255 where there is
-    // none (or past 255, which only ever understates it); 0 for every byte
-    // of a pattern that is no chain, so that no restart goes past.
-    uint8_t chainStepOf[256] = {};
+    ByteFinder finder;
   };
 
   Kind kind_ = Kind::kByTable;
+  bool bChain_ = false;  // restarts may go past a chain's failure
+  char chStart_ = 0;
   std::unique_ptr<const Skips> skips_;
 };
 

@@ -11,7 +11,7 @@ PatternError RuleSet::add(const std::string& strText, const std::string& strNewN
     return PatternError();
   }
   PatternError error = addRule(rules, strText, strNewName);
-  budget_.noteUse(rules.back().pattern);
+  budget_.noteUse(static_cast<uint32_t>(rules.size() - 1), rules.back().pattern);
   return error;
 }
 
@@ -97,7 +97,7 @@ RuleList::iterator RuleSet::searchIndexed(const std::string& strName) {
     Pattern& pattern = vecRules_[nRule]->pattern;
     if (!pattern.mayMatch(nameBytes)) continue;
     bool bApplies = applies(strName, pattern);
-    budget_.noteUse(pattern);
+    budget_.noteUse(nRule, pattern);
     if (bApplies) {
       nLastFound_ = nRule;
       return vecRules_[nRule];

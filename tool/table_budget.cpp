@@ -1,14 +1,10 @@
 // The clock over the rules' tables; see table_budget.h.
 #include "tool/table_budget.h"
 
-void TableBudget::noteHolder(Pattern& pattern) {
-  auto itKnown = mapHolders_.find(&pattern);
-  if (itKnown != mapHolders_.end()) {
-    itKnown->second->bScannedLately = true;
-    return;
-  }
-  auto itNew = holders_.insert(itHand_, Holder{&pattern, pattern.tablesHeld(), true});
-  mapHolders_.emplace(&pattern, itNew);
+void TableBudget::enter(uint32_t nRule, Pattern& pattern) {
+  if (nRule >= vecHolderOf_.size()) vecHolderOf_.resize(nRule + 1, holders_.end());
+  auto itNew = holders_.insert(itHand_, Holder{nRule, &pattern, pattern.tablesHeld(), true});
+  vecHolderOf_[nRule] = itNew;
   nTables_ += itNew->nTables;
   while (nTables_ > kMaxTables && holders_.size() > 1) {
     if (itHand_ == holders_.end()) itHand_ = holders_.begin();
@@ -24,13 +20,18 @@ void TableBudget::noteHolder(Pattern& pattern) {
 }
 
 void TableBudget::forget(const Pattern& pattern) {
-  auto itKnown = mapHolders_.find(&pattern);
-  if (itKnown != mapHolders_.end()) erase(itKnown->second);
+  if (pattern.tablesHeld() == 0) return;
+  for (auto itHolder = holders_.begin(); itHolder != holders_.end(); ++itHolder) {
+    if (itHolder->pPattern == &pattern) {
+      erase(itHolder);
+      return;
+    }
+  }
 }
 
 void TableBudget::erase(Holders::iterator itHolder) {
   if (itHand_ == itHolder) ++itHand_;
   nTables_ -= itHolder->nTables;
-  mapHolders_.erase(itHolder->pPattern);
+  vecHolderOf_[itHolder->nRule] = holders_.end();
   holders_.erase(itHolder);
 }

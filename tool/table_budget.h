@@ -9,15 +9,17 @@
 // by, and releasing the first that was not; a released pattern builds its
 // tables again should it be scanned once more. Rules scanned for every name
 // thus keep their tables, and rules that serve one name in the whole run
-// give theirs back soon after. A pattern that holds no tables costs the
-// budget nothing, not even a look-up, which is what most rules of a mapping
-// script are: a chain of sets scanned once, over its sets.
+// give theirs back soon after. Rules are known by their number in the list,
+// so that marking a scan is a store; a pattern that holds no tables costs
+// the budget nothing at all, which is what most rules of a mapping script
+// are: a chain of sets scanned once, over its sets.
 #ifndef MORVANE_TOOL_TABLE_BUDGET_H_
 #define MORVANE_TOOL_TABLE_BUDGET_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
-#include <unordered_map>
+#include <vector>
 
 #include "automaton/pattern.h"
 
@@ -27,31 +29,40 @@ class TableBudget {
   // that are scanned for every name.
   static constexpr size_t kMaxTables = 8192;
 
-  // After pattern compiled, or was scanned: marks it as used and, when it
-  // holds tables the budget does not know of, enters it just behind the
-  // hand (the last place the hand comes to) and lets the hand release
-  // others until the budget is kept or pattern is the only holder left.
-  void noteUse(Pattern& pattern) {
-    if (pattern.tablesHeld() != 0) noteHolder(pattern);
+  // After the pattern of rule nRule compiled, or was scanned: marks it as
+  // used and, when it holds tables the budget does not know of, enters it
+  // just behind the hand (the last place the hand comes to) and lets the
+  // hand release others until the budget is kept or it is the only holder
+  // left.
+  void noteUse(uint32_t nRule, Pattern& pattern) {
+    if (pattern.tablesHeld() == 0) return;
+    if (nRule < vecHolderOf_.size() && vecHolderOf_[nRule] != holders_.end()) {
+      vecHolderOf_[nRule]->bScannedLately = true;
+    } else {
+      enter(nRule, pattern);
+    }
   }
 
-  // pattern is about to be destroyed: it leaves the budget.
+  // pattern is about to be destroyed: it leaves the budget. Only a pattern
+  // that holds tables can be a holder, and the holders are few, since each
+  // holds some of the budget's tables.
   void forget(const Pattern& pattern);
 
  private:
   struct Holder {
+    uint32_t nRule;
     Pattern* pPattern;
     size_t nTables;
     bool bScannedLately;
   };
   using Holders = std::list<Holder>;
 
-  void noteHolder(Pattern& pattern);
+  void enter(uint32_t nRule, Pattern& pattern);
   void erase(Holders::iterator itHolder);
 
   Holders holders_;
   Holders::iterator itHand_ = holders_.end();
-  std::unordered_map<const Pattern*, Holders::iterator> mapHolders_;
+  std::vector<Holders::iterator> vecHolderOf_;  // by rule number; end(): none
   size_t nTables_ = 0;
 };
 
