@@ -17,13 +17,13 @@
 // not copyable; an owner that is copied gives its copy a fresh Pattern.
 //
 // Texts end with the byte 0 whatever end-of-text byte the pattern was made
-// with: the tables always stop a walk there.
-//
-// What a pattern derives from its compiled tables once, its summary and its
-// search plan, lives apart from it and is made once per compile, so that a
-// pattern that a rule list holds by the hundred thousand stays small. The eos byte only decides what
+// with: the tables always stop a walk there. The eos byte only decides what
 // the scans report as "end found" and where a search gives up; a search also
 // gives up on the byte 0, so it never runs past a text's terminator.
+//
+// What a pattern derives from its tables, its summary and its search plan,
+// lives apart from it and is made once per compile, so that a pattern that
+// a rule list holds by the hundred thousand stays small.
 #ifndef MORVANE_AUTOMATON_PATTERN_H_
 #define MORVANE_AUTOMATON_PATTERN_H_
 
