@@ -148,7 +148,9 @@ MORVANE_READS_WHOLE_BLOCKS inline __m128i followerHitsOf16(int nRanges,
 // up to the terminator; a block holds few.
 template <int nRanges, bool bFollowers>
 MORVANE_READS_WHOLE_BLOCKS uint64_t vectorBlockHits(const ByteFinder& finder, const char* pBlock) {
-  if (!staysInPage(pBlock, bFollowers ? kFollowerTail : 0)) return ByteFinder::hitsByBytes(finder, pBlock);
+  if (!staysInPage(pBlock, bFollowers ? kFollowerTail : 0)) {
+    return ByteFinder::hitsByBytes(finder, pBlock);
+  }
   __m128i vecBiases[nRanges + 1], vecLimits[nRanges + 1];
   for (int i = 0; i < nRanges; ++i) {
     vecBiases[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(finder.biases_[i]));

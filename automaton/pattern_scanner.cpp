@@ -165,23 +165,26 @@ bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound
   } else {
     switch (summaryHolds() ? plan_.kind() : Kind::kByTable) {
       case Kind::kByTable:
-        bMatched = searchFrom(startTable, eos, SkipByTable{startTable}, RestartNextByte(), &pAttempt, &pEnd);
+        bMatched = searchFrom(startTable, eos, SkipByTable{startTable}, RestartNextByte(),
+                              &pAttempt, &pEnd);
         break;
       case Kind::kWholeText:
         pEnd = pAttempt + std::strlen(pAttempt);
         bMatched = true;
         break;
       case Kind::kOneStartByte:
-        bMatched = searchFrom(startTable, eos, SkipToByte{plan_}, RestartByPlan{plan_}, &pAttempt, &pEnd);
+        bMatched =
+            searchFrom(startTable, eos, SkipToByte{plan_}, RestartByPlan{plan_}, &pAttempt, &pEnd);
         break;
       case Kind::kStartBytes:
         bMatched = searchFrom(startTable, eos, ByteHits<>(plan_.startFinder(), pAttempt),
                               RestartByPlan{plan_}, &pAttempt, &pEnd);
         break;
       case Kind::kStartBytesSifted:
-        bMatched = searchFrom(startTable, eos,
-                              ByteHits<KeepViable>(plan_.startFinder(), pAttempt, KeepViable{&plan_}),
-                              RestartByPlan{plan_}, &pAttempt, &pEnd);
+        bMatched =
+            searchFrom(startTable, eos,
+                       ByteHits<KeepViable>(plan_.startFinder(), pAttempt, KeepViable{&plan_}),
+                       RestartByPlan{plan_}, &pAttempt, &pEnd);
         break;
     }
   }
@@ -190,8 +193,7 @@ bool PatternScanner::findNext(const char** pCur, int* nMatchLen, bool* bEosFound
   return finishScan(bMatched, pCur, nMatchLen, bEosFound);
 }
 
-bool PatternScanner::finishScan(bool bMatched, const char** pCur, int* nMatchLen,
-                                bool* bEosFound) {
+bool PatternScanner::finishScan(bool bMatched, const char** pCur, int* nMatchLen, bool* bEosFound) {
   *bEosFound = *cursor == eos;
   *nMatchLen = static_cast<int>(cursor - matchStart);
   *pCur = cursor;

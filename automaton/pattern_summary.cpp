@@ -98,7 +98,9 @@ StepGraph graphOfTables(const StateTable* pStart) {
         size_t nNext = mapIndex.at(pNext);
         nEdge = nFirst;
         while (nEdge < graph.edges.size() && graph.edges[nEdge].nTarget != nNext) ++nEdge;
-        if (nEdge == graph.edges.size()) graph.edges.push_back(StepGraph::Edge{nNext, CharSet(), 0});
+        if (nEdge == graph.edges.size()) {
+          graph.edges.push_back(StepGraph::Edge{nNext, CharSet(), 0});
+        }
         pPrevious = pNext;
       }
       graph.edges[nEdge].bytes.set(nByte);
@@ -123,7 +125,8 @@ StepGraph graphOfChain(const std::vector<CharSet>& vecSets) {
       const CharSet& set = vecSets[nPosition];
       graph.edges.push_back(StepGraph::Edge{nIndex - 1, set, static_cast<unsigned>(set.count())});
     }
-    graph.nodes.push_back(StepGraph::Node{nIndex == 0 && nLive == vecSets.size(), nFirst, graph.edges.size()});
+    graph.nodes.push_back(
+        StepGraph::Node{nIndex == 0 && nLive == vecSets.size(), nFirst, graph.edges.size()});
   }
   return graph;
 }
@@ -167,9 +170,11 @@ std::vector<PatternSummary::Followers> followersOf(const StepGraph& graph) {
     if (graph.nodes[first.nTarget].bAccepting) return;
     CharSet setNext;
     setNext.set(0);
-    graph.forEachEdge(first.nTarget, [&](const StepGraph::Edge& edge) { setNext.uniteWith(edge.bytes); });
-    auto itSame = std::find_if(vecFollowers.begin(), vecFollowers.end(),
-                               [&](const PatternSummary::Followers& f) { return f.next == setNext; });
+    graph.forEachEdge(first.nTarget,
+                      [&](const StepGraph::Edge& edge) { setNext.uniteWith(edge.bytes); });
+    auto itSame =
+        std::find_if(vecFollowers.begin(), vecFollowers.end(),
+                     [&](const PatternSummary::Followers& f) { return f.next == setNext; });
     if (itSame == vecFollowers.end()) {
       vecFollowers.push_back(PatternSummary::Followers{first.bytes, setNext});
     } else {
@@ -240,7 +245,8 @@ size_t fewestNewWords(const StepGraph& graph, bool bFold, const OpenWords& open)
     size_t nBusiest = 0;
     for (size_t k = open.vecFirstNode[nWord]; k < open.vecFirstNode[nWord + 1]; ++k) {
       size_t nBytes = 0;
-      graph.forEachEdge(open.vecNodes[k], [&](const StepGraph::Edge& edge) { nBytes += edge.nBytes; });
+      graph.forEachEdge(open.vecNodes[k],
+                        [&](const StepGraph::Edge& edge) { nBytes += edge.nBytes; });
       nBusiest = std::max(nBusiest, nBytes);
     }
     nFewest += bFold ? (nBusiest + 1) / 2 : nBusiest;
@@ -257,8 +263,8 @@ void gatherSteps(const StepGraph& graph, bool bFold, const OpenWords& open, Roun
     for (size_t k = open.vecFirstNode[nWord]; k < open.vecFirstNode[nWord + 1]; ++k) {
       graph.forEachEdge(open.vecNodes[k], [&](const StepGraph::Edge& edge) {
         edge.bytes.forEachMember([&](unsigned nByte) {
-          round.vecSteps.emplace_back(static_cast<unsigned char>(bFold ? toLowerAscii(nByte) : nByte),
-                                      edge.nTarget);
+          round.vecSteps.emplace_back(
+              static_cast<unsigned char>(bFold ? toLowerAscii(nByte) : nByte), edge.nTarget);
         });
       });
     }
@@ -360,7 +366,8 @@ bool wordOfChain(const std::vector<CharSet>& vecSets, StartWords& words) {
     }
     if (strWord.size() == StartWords::kMaxLength) break;
     unsigned nLow = set.lowestMember();
-    bool bBothCases = set.count() == 2 && nLow >= 'A' && nLow <= 'Z' && set.test(toLowerAscii(nLow));
+    bool bBothCases =
+        set.count() == 2 && nLow >= 'A' && nLow <= 'Z' && set.test(toLowerAscii(nLow));
     if (set.count() != 1 && !bBothCases) return false;
     bFolded = bFolded || bBothCases;
     strWord += static_cast<char>(nLow);
@@ -392,15 +399,19 @@ PatternSummary summarise(const StepGraph& graph) {
   if (graph.nodes[nStart].bAccepting) {
     summary.bMatchesEmpty = true;
     summary.startBytes = everyByte();
-    summary.bMatchesWholeText = leadsOnEveryByte(graph, nStart) &&
-                                loopsOnEveryByte(graph, graph.edges[graph.nodes[nStart].nFirstEdge].nTarget);
+    summary.bMatchesWholeText =
+        leadsOnEveryByte(graph, nStart) &&
+        loopsOnEveryByte(graph, graph.edges[graph.nodes[nStart].nFirstEdge].nTarget);
     return summary;
   }
-  graph.forEachEdge(nStart, [&](const StepGraph::Edge& edge) { summary.startBytes.uniteWith(edge.bytes); });
+  graph.forEachEdge(nStart,
+                    [&](const StepGraph::Edge& edge) { summary.startBytes.uniteWith(edge.bytes); });
   summary.requiredBytes = requiredBytes(graph);
   summary.followers = followersOf(graph);
   summary.chain = chainOf(graph);
-  if (summary.chain.empty() || !wordOfChain(summary.chain, summary.words)) summary.words = bestWords(graph);
+  if (summary.chain.empty() || !wordOfChain(summary.chain, summary.words)) {
+    summary.words = bestWords(graph);
+  }
   return summary;
 }
 

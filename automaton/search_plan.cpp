@@ -9,8 +9,9 @@ namespace {
 // Followers are worth testing only where they pass over some start byte: a
 // run such as [0-9][0-9]... lets every start byte follow every other.
 bool followersRule(const PatternSummary& summary) {
-  return std::any_of(summary.followers.begin(), summary.followers.end(),
-                     [&](const PatternSummary::Followers& f) { return !summary.startBytes.isSubsetOf(f.next); });
+  return std::any_of(
+      summary.followers.begin(), summary.followers.end(),
+      [&](const PatternSummary::Followers& f) { return !summary.startBytes.isSubsetOf(f.next); });
 }
 
 }  // namespace
@@ -29,7 +30,8 @@ SearchPlan::SearchPlan(const PatternSummary& summary, char eos) {
     for (const PatternSummary::Followers& followers : summary.followers) {
       auto nRow = static_cast<uint8_t>(skips->followerRows.size());
       skips->followerRows.push_back(followers.next);
-      followers.firstBytes.forEachMember([&](unsigned nFirst) { skips->followerRowOf[nFirst] = nRow; });
+      followers.firstBytes.forEachMember(
+          [&](unsigned nFirst) { skips->followerRowOf[nFirst] = nRow; });
     }
   }
   bChain_ = summary.chain.size() >= 2;
@@ -46,7 +48,8 @@ SearchPlan::SearchPlan(const PatternSummary& summary, char eos) {
   if (nStarts <= 1) {
     kind_ = Kind::kOneStartByte;
     chStart_ = static_cast<char>(nStarts == 0 ? 0 : summary.startBytes.lowestMember());
-    skips->startFollowers = skips->followerRows[skips->followerRowOf[static_cast<unsigned char>(chStart_)]];
+    skips->startFollowers =
+        skips->followerRows[skips->followerRowOf[static_cast<unsigned char>(chStart_)]];
   } else if (bFollowersRule && summary.followers.size() == 1 &&
              summary.followers.front().firstBytes == summary.startBytes) {
     // All start bytes share their followers (the two cases of a chain's

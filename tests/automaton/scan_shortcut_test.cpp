@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
 // they stay inside the page, and answers as it does anywhere else.
 TEST(SearchEdge, TextsEndingBeforeAnUnreadablePage) {
   const size_t nPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  void* pMapped = mmap(nullptr, 2 * nPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* pMapped =
+      mmap(nullptr, 2 * nPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(pMapped, MAP_FAILED);
   char* pPageEnd = static_cast<char*>(pMapped) + nPage;
   ASSERT_EQ(mprotect(pPageEnd, nPage, PROT_NONE), 0);
