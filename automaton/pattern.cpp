@@ -25,6 +25,7 @@ PatternScanner::PatternScanner(char eos)
       cursor(kEmptyText),
       compiler(0),
       startTable(endTable),
+      pSummary_(&summaryOfNothing()),
       describedStart_(endTable) {}
 
 PatternScanner::~PatternScanner() { destroyTables(startTable); }
@@ -57,13 +58,18 @@ void PatternScanner::installTables(StateTable* pNewStart) {
   destroyTables(startTable);
   startTable = pNewStart;
   describedStart_ = pNewStart;
-  summary_ = std::move(summary);
+  adoptSummary(std::move(summary));
   plan_ = std::move(plan);
   bPlanned_ = true;
   bOnDemand_ = false;
   tablesReleased_ = false;
   demandNfaStart_ = nullptr;
   nTablesHeld_ = 0;
+}
+
+void PatternScanner::adoptSummary(std::unique_ptr<const PatternSummary> summary) {
+  summary_ = std::move(summary);
+  pSummary_ = summary_.get();
 }
 
 // ---- Tables on demand ----------------------------------------------------
@@ -93,7 +99,7 @@ PatternError PatternScanner::compileOnDemand(const std::string& text) {
   destroyTables(startTable);
   startTable = endTable;
   describedStart_ = endTable;
-  summary_ = std::move(summary);
+  adoptSummary(std::move(summary));
   plan_ = SearchPlan();
   bPlanned_ = false;
   bOnDemand_ = true;
@@ -145,7 +151,7 @@ bool PatternScanner::buildTablesOnDemand() {
 
 const StartWords& PatternScanner::startWords() const {
   static const StartWords unknown;
-  return summaryHolds() ? summary().words : unknown;
+  return summaryHolds() ? pSummary_->words : unknown;
 }
 
 // The parser sees name + "=" + expression; an error at or beyond the

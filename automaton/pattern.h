@@ -114,7 +114,7 @@ class PatternScanner {
   // True says nothing; the text must then be scanned. Inline: the tool
   // asks it of many rules for every name.
   bool mayMatch(const TextBytes& textBytes) const {
-    return !summaryHolds() || summary().mayMatch(textBytes.bytes());
+    return !summaryHolds() || pSummary_->mayMatch(textBytes.bytes());
   }
 
  protected:
@@ -137,10 +137,11 @@ class PatternScanner {
   // describe, describedStart_ (endTable while tables are given back, as
   // before the first compile): tables put in place any other way are
   // scanned plainly and never ruled out.
-  const PatternSummary& summary() const { return summary_ ? *summary_ : summaryOfNothing(); }
   bool summaryHolds() const { return describedStart_ == startTable; }
   void installTables(StateTable* pNewStart);
+  void adoptSummary(std::unique_ptr<const PatternSummary> summary);
   std::unique_ptr<const PatternSummary> summary_;  // null before the first compile
+  const PatternSummary* pSummary_;  // summary_, or summaryOfNothing() before it
   SearchPlan plan_;
   const StateTable* describedStart_;
 
