@@ -95,7 +95,7 @@ PatternError PatternScanner::compileOnDemand(const std::string& text) {
     }
     return defErr;
   }
-  std::unique_ptr<const PatternSummary> summary(new PatternSummary(summariseChain(vecSets)));
+  std::unique_ptr<const PatternSummary> summary(new PatternSummary(summariseChain(std::move(vecSets))));
   destroyTables(startTable);
   startTable = endTable;
   describedStart_ = endTable;

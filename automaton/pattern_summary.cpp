@@ -1,9 +1,11 @@
 // The facts of a pattern, derived from its graph; see pattern_summary.h.
 //
-// Tables and chains of sets are first put in one form, StepGraph: the nodes
-// a walk can continue in (stop tables left out), in depth-first post-order
-// with the start last, each with the bytes that lead to each of its
-// successors. Everything else is written once over that form.
+// Every fact is written once, over a small graph interface that two kinds
+// of graph offer: the tables of a compiled pattern (TableGraph), and the
+// positions of a chain of sets (ChainGraph), read straight from the sets. A
+// graph's nodes are those a walk can continue in (stop tables left out), in
+// depth-first post-order with the start last, and each node's edges give the
+// bytes that lead to one successor.
 #include "automaton/pattern_summary.h"
 
 #include <algorithm>
@@ -27,10 +29,20 @@ namespace {
 
 CharSet everyByte() { return CharSet().complemented(); }
 
-struct StepGraph {
+// An edge as the walks see it: its target and its bytes (never 0, which
+// always leads into a stop table), with their number.
+struct Step {
+  size_t nTarget;
+  const CharSet& bytes;
+  unsigned nBytes;
+};
+
+// A node comes after the nodes it leads to, cycles aside, so that a fixed
+// point over the nodes settles in a pass or two.
+struct TableGraph {
   struct Edge {
     size_t nTarget;
-    CharSet bytes;  // never 0, which always leads into a stop table
+    CharSet bytes;
     unsigned nBytes;
   };
   struct Node {
@@ -38,17 +50,39 @@ struct StepGraph {
     size_t nFirstEdge;
     size_t nEdgeEnd;
   };
-  // A node comes after the nodes it leads to, cycles aside, so that a fixed
-  // point over the nodes settles in a pass or two.
   std::vector<Node> nodes;
   std::vector<Edge> edges;
 
+  size_t size() const { return nodes.size(); }
   size_t start() const { return nodes.size() - 1; }
+  bool accepting(size_t nNode) const { return nodes[nNode].bAccepting; }
+  size_t edgeCount(size_t nNode) const { return nodes[nNode].nEdgeEnd - nodes[nNode].nFirstEdge; }
   template <class Visit>
   void forEachEdge(size_t nNode, Visit visit) const {
-    for (size_t i = nodes[nNode].nFirstEdge; i < nodes[nNode].nEdgeEnd; ++i) visit(edges[i]);
+    for (size_t i = nodes[nNode].nFirstEdge; i < nodes[nNode].nEdgeEnd; ++i) {
+      visit(Step{edges[i].nTarget, edges[i].bytes, edges[i].nBytes});
+    }
   }
-  size_t edgeCount(size_t nNode) const { return nodes[nNode].nEdgeEnd - nodes[nNode].nFirstEdge; }
+};
+
+// Position p of the chain has read p sets and is node nLive - p; the last
+// live position accepts unless an empty set cuts the chain there.
+struct ChainGraph {
+  const std::vector<CharSet>& vecSets;
+  size_t nLive;
+
+  explicit ChainGraph(const std::vector<CharSet>& vecSets)
+      : vecSets(vecSets), nLive(liveLength(vecSets)) {}
+  size_t size() const { return nLive + 1; }
+  size_t start() const { return nLive; }
+  bool accepting(size_t nNode) const { return nNode == 0 && nLive == vecSets.size(); }
+  size_t edgeCount(size_t nNode) const { return nNode > 0 ? 1 : 0; }
+  template <class Visit>
+  void forEachEdge(size_t nNode, Visit visit) const {
+    if (nNode == 0) return;
+    const CharSet& set = vecSets[nLive - nNode];
+    visit(Step{nNode - 1, set, set.hasOneMember() ? 1 : static_cast<unsigned>(set.count())});
+  }
 };
 
 // The tables a walk continues in, reachable from pStart, in depth-first
@@ -82,8 +116,8 @@ std::vector<const StateTable*> postOrder(const StateTable* pStart) {
   return vecOrder;
 }
 
-StepGraph graphOfTables(const StateTable* pStart) {
-  StepGraph graph;
+TableGraph graphOfTables(const StateTable* pStart) {
+  TableGraph graph;
   std::vector<const StateTable*> vecTables = postOrder(pStart);
   std::map<const StateTable*, size_t> mapIndex;
   for (size_t i = 0; i < vecTables.size(); ++i) mapIndex[vecTables[i]] = i;
@@ -99,34 +133,14 @@ StepGraph graphOfTables(const StateTable* pStart) {
         nEdge = nFirst;
         while (nEdge < graph.edges.size() && graph.edges[nEdge].nTarget != nNext) ++nEdge;
         if (nEdge == graph.edges.size()) {
-          graph.edges.push_back(StepGraph::Edge{nNext, CharSet(), 0});
+          graph.edges.push_back(TableGraph::Edge{nNext, CharSet(), 0});
         }
         pPrevious = pNext;
       }
       graph.edges[nEdge].bytes.set(nByte);
       ++graph.edges[nEdge].nBytes;
     }
-    graph.nodes.push_back(StepGraph::Node{pTable->accepting, nFirst, graph.edges.size()});
-  }
-  return graph;
-}
-
-// Position p of the chain has read p sets; the last live position accepts
-// unless an empty set cuts the chain there.
-StepGraph graphOfChain(const std::vector<CharSet>& vecSets) {
-  StepGraph graph;
-  size_t nLive = liveLength(vecSets);
-  graph.nodes.reserve(nLive + 1);
-  graph.edges.reserve(nLive);
-  for (size_t nIndex = 0; nIndex <= nLive; ++nIndex) {
-    size_t nPosition = nLive - nIndex;
-    size_t nFirst = graph.edges.size();
-    if (nIndex > 0) {
-      const CharSet& set = vecSets[nPosition];
-      graph.edges.push_back(StepGraph::Edge{nIndex - 1, set, static_cast<unsigned>(set.count())});
-    }
-    graph.nodes.push_back(
-        StepGraph::Node{nIndex == 0 && nLive == vecSets.size(), nFirst, graph.edges.size()});
+    graph.nodes.push_back(TableGraph::Node{pTable->accepting, nFirst, graph.edges.size()});
   }
   return graph;
 }
@@ -137,41 +151,45 @@ StepGraph graphOfChain(const std::vector<CharSet>& vecSets) {
 // accepting node requires nothing more, and a node without edges requires
 // everything (no match passes through it). Starting from "everything" and
 // shrinking until nothing changes gives, at the start, the bytes on every
-// path into an accepting node.
-CharSet requiredBytes(const StepGraph& graph) {
-  std::vector<CharSet> vecRequired(graph.nodes.size(), everyByte());
-  for (size_t i = 0; i < graph.nodes.size(); ++i) {
-    if (graph.nodes[i].bAccepting) vecRequired[i] = CharSet();
-  }
+// path into an accepting node. Without a cycle, every node leads only to
+// nodes before it, and one pass is the fixed point.
+template <class Graph>
+CharSet requiredBytes(const Graph& graph) {
+  std::vector<CharSet> vecRequired(graph.size(), everyByte());
   for (bool bChanged = true; bChanged;) {
     bChanged = false;
-    for (size_t i = 0; i < graph.nodes.size(); ++i) {
-      if (graph.nodes[i].bAccepting) continue;
-      CharSet setRequired = everyByte();
-      graph.forEachEdge(i, [&](const StepGraph::Edge& edge) {
-        CharSet setThrough = vecRequired[edge.nTarget];
-        if (edge.nBytes == 1) setThrough.uniteWith(edge.bytes);
-        setRequired.intersectWith(setThrough);
-      });
+    bool bCycle = false;
+    for (size_t i = 0; i < graph.size(); ++i) {
+      CharSet setRequired;
+      if (!graph.accepting(i)) {
+        setRequired = everyByte();
+        graph.forEachEdge(i, [&](const Step& step) {
+          CharSet setThrough = vecRequired[step.nTarget];
+          if (step.nBytes == 1) setThrough.uniteWith(step.bytes);
+          setRequired.intersectWith(setThrough);
+          bCycle = bCycle || step.nTarget >= i;
+        });
+      }
       if (setRequired != vecRequired[i]) {
         vecRequired[i] = setRequired;
         bChanged = true;
       }
     }
+    bChanged = bChanged && bCycle;
   }
   return vecRequired.back();
 }
 
 // The followers of the start's edges into nodes that do not accept: the
 // bytes of their own edges, and 0, on which they lead into endTable.
-std::vector<PatternSummary::Followers> followersOf(const StepGraph& graph) {
+template <class Graph>
+std::vector<PatternSummary::Followers> followersOf(const Graph& graph) {
   std::vector<PatternSummary::Followers> vecFollowers;
-  graph.forEachEdge(graph.start(), [&](const StepGraph::Edge& first) {
-    if (graph.nodes[first.nTarget].bAccepting) return;
+  graph.forEachEdge(graph.start(), [&](const Step& first) {
+    if (graph.accepting(first.nTarget)) return;
     CharSet setNext;
     setNext.set(0);
-    graph.forEachEdge(first.nTarget,
-                      [&](const StepGraph::Edge& edge) { setNext.uniteWith(edge.bytes); });
+    graph.forEachEdge(first.nTarget, [&](const Step& step) { setNext.uniteWith(step.bytes); });
     auto itSame =
         std::find_if(vecFollowers.begin(), vecFollowers.end(),
                      [&](const PatternSummary::Followers& f) { return f.next == setNext; });
@@ -184,21 +202,21 @@ std::vector<PatternSummary::Followers> followersOf(const StepGraph& graph) {
   return vecFollowers;
 }
 
-// The sets of the chain from the start, if the graph is one: each node that
-// does not accept has one edge, up to an accepting node without edges, or
-// up to a node without edges, which an empty set stands for. A walk that
-// meets a node twice is no chain.
-std::vector<CharSet> chainOf(const StepGraph& graph) {
+// The sets of the chain from the start, if the tables are one: each node
+// that does not accept has one edge, up to an accepting node without edges,
+// or up to a node without edges, which an empty set stands for. A walk that
+// meets a node twice is no chain. (A chain of sets is its own chain.)
+std::vector<CharSet> chainOf(const TableGraph& graph) {
   std::vector<CharSet> vecSets;
-  vecSets.reserve(graph.nodes.size());
   size_t nNode = graph.start();
-  while (!graph.nodes[nNode].bAccepting) {
+  if (!graph.accepting(nNode)) vecSets.reserve(graph.size());
+  while (!graph.accepting(nNode)) {
     if (graph.edgeCount(nNode) == 0) {
       vecSets.emplace_back();
       return vecSets;
     }
-    if (graph.edgeCount(nNode) != 1 || vecSets.size() == graph.nodes.size()) return {};
-    const StepGraph::Edge& edge = graph.edges[graph.nodes[nNode].nFirstEdge];
+    if (graph.edgeCount(nNode) != 1 || vecSets.size() == graph.size()) return {};
+    const TableGraph::Edge& edge = graph.edges[graph.nodes[nNode].nFirstEdge];
     vecSets.push_back(edge.bytes);
     nNode = edge.nTarget;
   }
@@ -239,14 +257,14 @@ struct RoundSteps {
 // bytes on which its busiest node leads on (half as many, folded): a round
 // that would overflow by that count alone (".*" after a prefix) is known to
 // without its steps.
-size_t fewestNewWords(const StepGraph& graph, bool bFold, const OpenWords& open) {
+template <class Graph>
+size_t fewestNewWords(const Graph& graph, bool bFold, const OpenWords& open) {
   size_t nFewest = 0;
   for (size_t nWord = 0; nWord < open.vecWords.size(); ++nWord) {
     size_t nBusiest = 0;
     for (size_t k = open.vecFirstNode[nWord]; k < open.vecFirstNode[nWord + 1]; ++k) {
       size_t nBytes = 0;
-      graph.forEachEdge(open.vecNodes[k],
-                        [&](const StepGraph::Edge& edge) { nBytes += edge.nBytes; });
+      graph.forEachEdge(open.vecNodes[k], [&](const Step& step) { nBytes += step.nBytes; });
       nBusiest = std::max(nBusiest, nBytes);
     }
     nFewest += bFold ? (nBusiest + 1) / 2 : nBusiest;
@@ -254,17 +272,18 @@ size_t fewestNewWords(const StepGraph& graph, bool bFold, const OpenWords& open)
   return nFewest;
 }
 
-void gatherSteps(const StepGraph& graph, bool bFold, const OpenWords& open, RoundSteps& round) {
+template <class Graph>
+void gatherSteps(const Graph& graph, bool bFold, const OpenWords& open, RoundSteps& round) {
   round.vecSteps.clear();
   round.vecFirstStep.assign(1, 0);
   round.nNewWords = 0;
   for (size_t nWord = 0; nWord < open.vecWords.size(); ++nWord) {
     size_t nFirst = round.vecSteps.size();
     for (size_t k = open.vecFirstNode[nWord]; k < open.vecFirstNode[nWord + 1]; ++k) {
-      graph.forEachEdge(open.vecNodes[k], [&](const StepGraph::Edge& edge) {
-        edge.bytes.forEachMember([&](unsigned nByte) {
+      graph.forEachEdge(open.vecNodes[k], [&](const Step& step) {
+        step.bytes.forEachMember([&](unsigned nByte) {
           round.vecSteps.emplace_back(
-              static_cast<unsigned char>(bFold ? toLowerAscii(nByte) : nByte), edge.nTarget);
+              static_cast<unsigned char>(bFold ? toLowerAscii(nByte) : nByte), step.nTarget);
         });
       });
     }
@@ -280,7 +299,8 @@ void gatherSteps(const StepGraph& graph, bool bFold, const OpenWords& open, Roun
 
 // The words one more byte makes of the open words: each ends a match when a
 // node it reaches accepts, and stays open otherwise.
-void extendWords(const StepGraph& graph, const OpenWords& open, const RoundSteps& round,
+template <class Graph>
+void extendWords(const Graph& graph, const OpenWords& open, const RoundSteps& round,
                  std::vector<std::string>& vecEnded, OpenWords& next) {
   for (size_t nWord = 0; nWord < open.vecWords.size(); ++nWord) {
     for (size_t i = round.vecFirstStep[nWord]; i < round.vecFirstStep[nWord + 1];) {
@@ -289,7 +309,7 @@ void extendWords(const StepGraph& graph, const OpenWords& open, const RoundSteps
       bool bAccepts = false;
       for (; i < round.vecFirstStep[nWord + 1] && round.vecSteps[i].first == nByte; ++i) {
         next.vecNodes.push_back(round.vecSteps[i].second);
-        bAccepts = bAccepts || graph.nodes[round.vecSteps[i].second].bAccepting;
+        bAccepts = bAccepts || graph.accepting(round.vecSteps[i].second);
       }
       std::string strWord = open.vecWords[nWord] + static_cast<char>(nByte);
       if (bAccepts) {
@@ -306,7 +326,8 @@ void extendWords(const StepGraph& graph, const OpenWords& open, const RoundSteps
 // One byte more for every open word per round, until no word is open, the
 // words reach the length bound, or the round would make more than
 // kMaxCount words in all.
-StartWords walkWords(const StepGraph& graph, bool bFold) {
+template <class Graph>
+StartWords walkWords(const Graph& graph, bool bFold) {
   StartWords words;
   words.bKnown = true;
   words.bCaseFolded = bFold;
@@ -343,7 +364,8 @@ bool hasCaseVariants(const StartWords& words) {
 // they are kept unless they come out shorter than the folded ones, or more
 // than twice as many: the folded walk is only made when the exact one
 // overflowed or spelled a word in two cases.
-StartWords bestWords(const StepGraph& graph) {
+template <class Graph>
+StartWords bestWords(const Graph& graph) {
   StartWords exact = walkWords(graph, false);
   if (exact.bKnown && !hasCaseVariants(exact)) return exact;
   StartWords folded = walkWords(graph, true);
@@ -366,9 +388,11 @@ bool wordOfChain(const std::vector<CharSet>& vecSets, StartWords& words) {
     }
     if (strWord.size() == StartWords::kMaxLength) break;
     unsigned nLow = set.lowestMember();
-    bool bBothCases =
-        set.count() == 2 && nLow >= 'A' && nLow <= 'Z' && set.test(toLowerAscii(nLow));
-    if (set.count() != 1 && !bBothCases) return false;
+    CharSet setBothCases;
+    setBothCases.set(nLow);
+    setBothCases.set(toLowerAscii(nLow));
+    bool bBothCases = nLow >= 'A' && nLow <= 'Z' && set == setBothCases;
+    if (!bBothCases && !set.hasOneMember()) return false;
     bFolded = bFolded || bBothCases;
     strWord += static_cast<char>(nLow);
   }
@@ -381,49 +405,64 @@ bool wordOfChain(const std::vector<CharSet>& vecSets, StartWords& words) {
   return true;
 }
 
-// Whether every byte but 0 leads from the node to one and the same node.
-bool leadsOnEveryByte(const StepGraph& graph, size_t nNode) {
-  return graph.edgeCount(nNode) == 1 && graph.edges[graph.nodes[nNode].nFirstEdge].nBytes == 255;
+// The node every byte but 0 leads to from nNode, if there is one.
+template <class Graph>
+bool leadsOnEveryByte(const Graph& graph, size_t nNode, size_t* pnNext) {
+  bool bEvery = false;
+  graph.forEachEdge(nNode, [&](const Step& step) {
+    bEvery = step.nBytes == 255;
+    *pnNext = step.nTarget;
+  });
+  return bEvery;
 }
 
-// An accepting node that every byte but 0 leads back into: a walk that
-// enters it consumes the rest of the text and matches up to its end.
-bool loopsOnEveryByte(const StepGraph& graph, size_t nNode) {
-  return graph.nodes[nNode].bAccepting && leadsOnEveryByte(graph, nNode) &&
-         graph.edges[graph.nodes[nNode].nFirstEdge].nTarget == nNode;
+// From the accepting start, every byte but 0 leads into an accepting node
+// that every byte but 0 leads back into: a walk from any position consumes
+// the rest of the text and matches up to its end.
+template <class Graph>
+bool matchesWholeText(const Graph& graph) {
+  size_t nLoop = 0;
+  size_t nBack = 0;
+  return leadsOnEveryByte(graph, graph.start(), &nLoop) && graph.accepting(nLoop) &&
+         leadsOnEveryByte(graph, nLoop, &nBack) && nBack == nLoop;
 }
 
-PatternSummary summarise(const StepGraph& graph) {
-  PatternSummary summary;
-  const size_t nStart = graph.start();
-  if (graph.nodes[nStart].bAccepting) {
+// The facts of graph, into a summary that holds its chain (chainOf) already.
+template <class Graph>
+void summarise(const Graph& graph, PatternSummary& summary) {
+  if (graph.accepting(graph.start())) {
     summary.bMatchesEmpty = true;
     summary.startBytes = everyByte();
-    summary.bMatchesWholeText =
-        leadsOnEveryByte(graph, nStart) &&
-        loopsOnEveryByte(graph, graph.edges[graph.nodes[nStart].nFirstEdge].nTarget);
-    return summary;
+    summary.bMatchesWholeText = matchesWholeText(graph);
+    return;
   }
-  graph.forEachEdge(nStart,
-                    [&](const StepGraph::Edge& edge) { summary.startBytes.uniteWith(edge.bytes); });
+  graph.forEachEdge(graph.start(), [&](const Step& step) { summary.startBytes.uniteWith(step.bytes); });
   summary.requiredBytes = requiredBytes(graph);
   summary.followers = followersOf(graph);
-  summary.chain = chainOf(graph);
   if (summary.chain.empty() || !wordOfChain(summary.chain, summary.words)) {
     summary.words = bestWords(graph);
   }
-  return summary;
 }
 
 }  // namespace
 
 PatternSummary summariseTables(const StateTable* pStart) {
   if (pStart->stop) return summaryOfNothing();
-  return summarise(graphOfTables(pStart));
+  TableGraph graph = graphOfTables(pStart);
+  PatternSummary summary;
+  summary.chain = chainOf(graph);
+  summarise(graph, summary);
+  return summary;
 }
 
-PatternSummary summariseChain(const std::vector<CharSet>& vecSets) {
-  return summarise(graphOfChain(vecSets));
+// The chain of a chain's graph is its sets, up to the first empty one.
+PatternSummary summariseChain(std::vector<CharSet> vecSets) {
+  PatternSummary summary;
+  summary.chain = std::move(vecSets);
+  summary.chain.resize(std::min(summary.chain.size(), liveLength(summary.chain) + 1));
+  summary.chain.shrink_to_fit();
+  summarise(ChainGraph(summary.chain), summary);
+  return summary;
 }
 
 const PatternSummary& summaryOfNothing() {

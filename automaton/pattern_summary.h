@@ -116,7 +116,7 @@ PatternSummary summariseTables(const StateTable* pStart);
 
 // The summary the tables of a chain of sets would have (see set_sequence.h),
 // without building them; its chain holds the sets.
-PatternSummary summariseChain(const std::vector<CharSet>& vecSets);
+PatternSummary summariseChain(std::vector<CharSet> vecSets);
 
 // The summary of a pattern that never compiled: it matches nothing.
 const PatternSummary& summaryOfNothing();

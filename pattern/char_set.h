@@ -49,6 +49,17 @@ class CharSet {
     return nCount;
   }
   bool any() const { return (words_[0] | words_[1] | words_[2] | words_[3]) != 0; }
+  // Exactly one member; cheaper than count() == 1, which sums four
+  // population counts.
+  bool hasOneMember() const {
+    int nNonZero = 0;
+    uint64_t nMore = 0;
+    for (uint64_t nWord : words_) {
+      nNonZero += nWord != 0;
+      nMore |= nWord & (nWord - 1);
+    }
+    return nNonZero == 1 && nMore == 0;
+  }
 
   // The smallest member; 256 when there is none.
   unsigned lowestMember() const {
