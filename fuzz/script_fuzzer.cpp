@@ -23,6 +23,7 @@
 
 #include "fuzz/scan_checks.h"
 #include "tool/rename_rule.h"
+#include "tool/platform.h"
 #include "tool/renamer.h"
 #include "tool/rule_set.h"
 
@@ -131,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         setFuzzContext(rule.patternText, strText);
         size_t nExpected = 0;
         for (RenameRule& plain : rules) {
-          if (match == Match::kExactName ? plain.patternText == strText
+          bool bSameName = platform::nameKey(plain.patternText) == platform::nameKey(strText);
+          if (match == Match::kExactName ? bSameName
               : match == Match::kWholeName ? matchesWhole(strText, plain.pattern)
                                            : hasMatch(strText, plain.pattern)) {
             break;

@@ -7,6 +7,7 @@
 // that do not compile; one list is long enough that the patterns must give
 // tables back to their shared budget and build them again.
 #include "tool/rule_set.h"
+#include "tool/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,8 @@ struct PlainRule {
     pattern.compile(text);
   }
   bool appliesTo(Match match, const std::string& strName) {
-    if (match == Match::kExactName) return text == strName;
+    // Names as the file system compares them: letter case aside on Windows.
+    if (match == Match::kExactName) return platform::nameKey(text) == platform::nameKey(strName);
     return match == Match::kWholeName ? matchesWhole(strName, pattern) : hasMatch(strName, pattern);
   }
   Pattern pattern;
