@@ -3,13 +3,16 @@
 // The batch flavour keeps the classic layout byte for byte: the echo line
 // joins the two names with the byte 0xF2, which the console's OEM code page
 // shows as a greater-or-equal sign, and every line ends in CR LF once the
-// text-mode undo stream has translated its line feeds. The interpreter reads
-// the whole file in that OEM code page, so every name and path is first
-// converted there from the ANSI code page the tool holds it in; then "%" is
-// doubled, without which the interpreter would expand "%x%" inside a name as
-// a variable (the percent sign is ASCII in both code pages, and doubling the
-// converted text doubles exactly the signs the interpreter will see). An
-// ampersand or a blank is already harmless inside the double quotes.
+// undo file, written as text, has translated its line feeds. The move line
+// carries /-Y: inside a batch file a plain move overwrites an entry that has
+// taken the old name since the run, while /-Y asks first, as "mv -i" does
+// in the shell flavour. The interpreter reads the whole file in that OEM
+// code page, so every name and path is first converted there from the ANSI
+// code page the tool holds it in; then "%" is doubled, without which the
+// interpreter would expand "%x%" inside a name as a variable (the percent
+// sign is ASCII in both code pages, and doubling the converted text doubles
+// exactly the signs the interpreter will see). An ampersand or a blank is
+// already harmless inside the double quotes.
 //
 // The shell flavour quotes each text once, in single quotes, because that is
 // the only shell quoting in which no byte but the quote itself has a meaning:
@@ -50,7 +53,7 @@ void writeBatchScript(std::ostream& out, const std::list<UndoRecord>& records) {
     if (movesNothing(record)) continue;
     out << "echo \"" << batchText(record.newName) << "\x22\x20\xF2\x20\x22"
         << batchText(record.oldName) << "\"" << kLineEnd;
-    out << "move \"" << batchText(record.newPath) << "\" \"" << batchText(record.oldPath) << "\""
+    out << "move /-Y \"" << batchText(record.newPath) << "\" \"" << batchText(record.oldPath) << "\""
         << kLineEnd;
   }
   out << "pause" << kLineEnd;

@@ -1,9 +1,9 @@
 // The undo script: a file the user runs to move every renamed entry back.
 //
 // Two flavours exist. The batch flavour is for the Windows command
-// interpreter: "@echo off", an echo and a move line per rename, and "pause"
-// so that the window stays open to show the result, with the names in the
-// code page the interpreter reads it in. The shell flavour is for POSIX
+// interpreter: "@echo off", an echo and a "move /-Y" line per rename, and
+// "pause" so that the window stays open to show the result, with the names
+// in the code page the interpreter reads it in. The shell flavour is for POSIX
 // "sh FILE": an informative printf and an "mv -i" per rename, with every
 // name quoted so that any byte a POSIX name may hold comes back unchanged.
 // The records are written in the order given, which the renamer keeps

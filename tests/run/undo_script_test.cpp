@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"c:\\50%\\a&b %x%", "a&b %x%", "c:\\50%\\o^!", "o^!"},
                    "@echo off\n"
                    "echo \"a&b %%x%%\" \xF2 \"o^!\"\n"
-                   "move \"c:\\50%%\\a&b %%x%%\" \"c:\\50%%\\o^!\"\n"
+                   "move /-Y \"c:\\50%%\\a&b %%x%%\" \"c:\\50%%\\o^!\"\n"
                    "pause\n"},
         ScriptCase{"ShellQuotesSingleQuotesAndNothingElse", UndoFlavor::kShell,
                    {"./it's $HOME", "it's $HOME", "./a\\b\n%c\"", "a\\b\n%c\""},
@@ -60,9 +60,9 @@ TEST(WriteUndoScript, WritesNoLinesForARenameOntoTheSamePath) {
   EXPECT_TRUE(writeUndoScript(batch, records, UndoFlavor::kBatch));
   EXPECT_EQ("@echo off\n"
             "echo \"b\" \xF2 \"a\"\n"
-            "move \"d/b\" \"d/a\"\n"
+            "move /-Y \"d/b\" \"d/a\"\n"
             "echo \"a\" \xF2 \"z\"\n"
-            "move \"d/a\" \"d/z\"\n"
+            "move /-Y \"d/a\" \"d/z\"\n"
             "pause\n",
             batch.str());
   std::ostringstream shell;
@@ -77,7 +77,7 @@ TEST(WriteUndoScript, WritesNoLinesForARenameOntoTheSamePath) {
   // ignores case, and are moved back.
   std::ostringstream caseOnly;
   writeUndoScript(caseOnly, {{"d\\A", "A", "d\\a", "a"}}, UndoFlavor::kBatch);
-  EXPECT_NE(std::string::npos, caseOnly.str().find("move \"d\\A\" \"d\\a\"\n"));
+  EXPECT_NE(std::string::npos, caseOnly.str().find("move /-Y \"d\\A\" \"d\\a\"\n"));
 }
 
 // The batch interpreter reads the file in the console's OEM code page, so
@@ -98,11 +98,11 @@ TEST(WriteUndoScript, WritesBatchNamesInTheInterpretersCodePage) {
   std::string strExpected =
       bAnsi1252ToOem437 ? "@echo off\n"
                           "echo \"caf\x82 5%%\" \xF2 \"\xE9\x80 \xF1\"\n"
-                          "move \"w\\caf\x82 5%%\" \"w\\\xE9\x80 \xF1\"\n"
+                          "move /-Y \"w\\caf\x82 5%%\" \"w\\\xE9\x80 \xF1\"\n"
                           "pause\n"
                         : "@echo off\n"
                           "echo \"caf\xE9 5%%\" \xF2 \"\xE9\x80 \xF1\"\n"
-                          "move \"w\\caf\xE9 5%%\" \"w\\\xE9\x80 \xF1\"\n"
+                          "move /-Y \"w\\caf\xE9 5%%\" \"w\\\xE9\x80 \xF1\"\n"
                           "pause\n";
   EXPECT_EQ(strExpected, out.str());
 }
