@@ -19,6 +19,7 @@
 #include "tool/options.h"
 #include "tool/platform.h"
 #include "tool/rule_set.h"
+#include "tool/undo_journal.h"
 #include "tool/undo_script.h"
 
 int renamedCount = 0;
@@ -67,6 +68,7 @@ void applyRule(const RenameRule& rule, const std::string& strFolderPath,
 
 bool processEntry(void* pData, bool bIsFolder, const std::string& folderPath,
                   const std::string& name) {
+  keepUndoJournalCurrent();
   if (!isOffered(bIsFolder)) return false;
   RuleSet* pRuleSet = static_cast<RuleSet*>(pData);
   auto itRule = pRuleSet->findRule(name);

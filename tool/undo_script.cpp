@@ -29,6 +29,8 @@
 
 #include <utility>
 
+#include "tool/undo_journal.h"
+
 std::list<UndoRecord> undoRecords;
 
 namespace {
@@ -46,17 +48,11 @@ std::string batchText(const std::string& strAnsi) {
   return escapeForBatch(platform::toBatchText(strAnsi, nullptr));
 }
 
-void writeBatchScript(std::ostream& out, const std::list<UndoRecord>& records) {
-  const char kLineEnd = '\n';
-  out << "@echo off" << kLineEnd;
-  for (const UndoRecord& record : records) {
-    if (movesNothing(record)) continue;
-    out << "echo \"" << batchText(record.newName) << "\x22\x20\xF2\x20\x22"
-        << batchText(record.oldName) << "\"" << kLineEnd;
-    out << "move /-Y \"" << batchText(record.newPath) << "\" \"" << batchText(record.oldPath) << "\""
-        << kLineEnd;
-  }
-  out << "pause" << kLineEnd;
+void appendBatchLines(std::string& strOut, const UndoRecord& record) {
+  strOut.append("echo \"").append(batchText(record.newName)).append("\x22\x20\xF2\x20\x22");
+  strOut.append(batchText(record.oldName)).append("\"\n");
+  strOut.append("move /-Y \"").append(batchText(record.newPath)).append("\" \"");
+  strOut.append(batchText(record.oldPath)).append("\"\n");
 }
 
 void appendQuotedForShell(std::string& strOut, const std::string& strText) {
@@ -71,23 +67,14 @@ void appendQuotedForShell(std::string& strOut, const std::string& strText) {
   strOut.push_back('\'');
 }
 
-// Each record's two lines are built in one buffer and written at once: a
-// mapping script renames tens of thousands of entries, and a stream
-// insertion per piece would cost more than the rest of writing them.
-void writeShellScript(std::ostream& out, const std::list<UndoRecord>& records) {
-  out << "#!/bin/sh\n";
-  std::string strLines;
-  for (const UndoRecord& record : records) {
-    if (movesNothing(record)) continue;
-    strLines.assign("printf '%s\\n' ");
-    appendQuotedForShell(strLines, "\"" + record.newName + "\" -> \"" + record.oldName + "\"");
-    strLines.append("\nmv -i -- ");
-    appendQuotedForShell(strLines, record.newPath);
-    strLines.push_back(' ');
-    appendQuotedForShell(strLines, record.oldPath);
-    strLines.push_back('\n');
-    out.write(strLines.data(), static_cast<std::streamsize>(strLines.size()));
-  }
+void appendShellLines(std::string& strOut, const UndoRecord& record) {
+  strOut.append("printf '%s\\n' ");
+  appendQuotedForShell(strOut, "\"" + record.newName + "\" -> \"" + record.oldName + "\"");
+  strOut.append("\nmv -i -- ");
+  appendQuotedForShell(strOut, record.newPath);
+  strOut.push_back(' ');
+  appendQuotedForShell(strOut, record.oldPath);
+  strOut.push_back('\n');
 }
 
 }  // namespace
@@ -108,13 +95,36 @@ std::string quoteForShell(const std::string& strText) {
   return strQuoted;
 }
 
+const char* undoScriptStart(platform::UndoFlavor flavor) {
+  return flavor == platform::UndoFlavor::kBatch ? "@echo off\n" : "#!/bin/sh\n";
+}
+
+const char* undoScriptEnd(platform::UndoFlavor flavor) {
+  return flavor == platform::UndoFlavor::kBatch ? "pause\n" : "";
+}
+
+void appendUndoLines(std::string& strOut, const UndoRecord& record, platform::UndoFlavor flavor) {
+  if (movesNothing(record)) return;
+  if (flavor == platform::UndoFlavor::kBatch) {
+    appendBatchLines(strOut, record);
+  } else {
+    appendShellLines(strOut, record);
+  }
+}
+
+// Each record's lines are built in one buffer and written at once: a
+// mapping script renames tens of thousands of entries, and a stream
+// insertion per piece would cost more than the rest of writing them.
 bool writeUndoScript(std::ostream& undoStream, const std::list<UndoRecord>& records,
                      platform::UndoFlavor flavor) {
-  if (flavor == platform::UndoFlavor::kBatch) {
-    writeBatchScript(undoStream, records);
-  } else {
-    writeShellScript(undoStream, records);
+  undoStream << undoScriptStart(flavor);
+  std::string strLines;
+  for (const UndoRecord& record : records) {
+    strLines.clear();
+    appendUndoLines(strLines, record, flavor);
+    undoStream.write(strLines.data(), static_cast<std::streamsize>(strLines.size()));
   }
+  undoStream << undoScriptEnd(flavor);
   // A full disk shows only when the buffer goes out, so the flush is part of
   // the answer.
   undoStream.flush();
@@ -124,6 +134,7 @@ bool writeUndoScript(std::ostream& undoStream, const std::list<UndoRecord>& reco
 void recordUndo(std::string newPath, const std::string& newName, std::string oldPath,
                 const std::string& oldName) {
   undoRecords.push_front(UndoRecord{std::move(newPath), newName, std::move(oldPath), oldName});
+  journalUndoRecord(undoRecords.front());
 }
 
 bool writeUndoScript(std::ostream& undoStream) {

@@ -35,8 +35,9 @@ struct UndoRecord {
 // Every rename of this run, newest first.
 extern std::list<UndoRecord> undoRecords;
 
-// Puts a record at the front of undoRecords. Takes the paths by value so
-// that a caller done with them can move them in.
+// Puts a record at the front of undoRecords and hands it to the undo
+// journal (undo_journal.h), which keeps the undo file on the disk current.
+// Takes the paths by value so that a caller done with them can move them in.
 void recordUndo(std::string newPath, const std::string& newName, std::string oldPath,
                 const std::string& oldName);
 
@@ -51,6 +52,14 @@ bool writeUndoScript(std::ostream& undoStream);
 // stream failed, including on the final flush.
 bool writeUndoScript(std::ostream& undoStream, const std::list<UndoRecord>& records,
                      platform::UndoFlavor flavor);
+
+// The pieces of the script, as writeUndoScript puts them together: the
+// first line, one record's lines (none for a record whose new path is its
+// old path), appended to strOut, and the last line, if any. Lines end in a
+// line feed.
+const char* undoScriptStart(platform::UndoFlavor flavor);
+void appendUndoLines(std::string& strOut, const UndoRecord& record, platform::UndoFlavor flavor);
+const char* undoScriptEnd(platform::UndoFlavor flavor);
 
 // The batch interpreter expands %NAME% even in a quoted argument; "%%"
 // stands for one percent sign in a batch file.
