@@ -1,12 +1,12 @@
 // The undo journal: the records' lines kept newest first, the clock that
 // decides when a checkpoint is due, and the final write of the undo file.
 //
-// A checkpoint writes bytes, not records: each record's lines are made once,
-// when the rename is recorded, and put in front of the lines before them, so
-// the whole script is always its first line, one run of bytes and its last
-// line. The lines are the very ones writeUndoScript would write, which keeps
-// the final undo file byte for byte what it was when it was written only at
-// the end.
+// A checkpoint writes bytes, not records: from the first checkpoint on,
+// each record's lines are made once, when the rename is recorded, and put in
+// front of the lines before them, so the whole script is always its first
+// line, one run of bytes and its last line. The lines are the very ones
+// writeUndoScript would write, which keeps the final undo file byte for
+// byte what it was when it was written only at the end.
 #include "tool/undo_journal.h"
 
 #include <algorithm>
@@ -32,38 +32,50 @@ constexpr int kIntervalPerCheckpointTime = 10;
 // While records wait, the clock is read once per this many entries offered.
 constexpr int kEntriesPerClockReading = 32;
 
-// Text that grows at its front, into room kept free there.
+// Text that grows at its front, into room kept free there. The room is
+// left as it comes from the allocator: a page of it costs nothing until
+// text reaches it.
 class FrontGrowingText {
  public:
   void prepend(const std::string& strPiece) {
+    if (strPiece.empty()) return;
     if (strPiece.size() > nStart_) grow(strPiece.size());
     nStart_ -= strPiece.size();
-    std::copy(strPiece.begin(), strPiece.end(), strStore_.begin() + nStart_);
+    std::memcpy(pStore_.get() + nStart_, strPiece.data(), strPiece.size());
   }
-  const char* data() const { return strStore_.data() + nStart_; }
-  size_t size() const { return strStore_.size() - nStart_; }
+  const char* data() const { return pStore_.get() + nStart_; }
+  size_t size() const { return nCapacity_ - nStart_; }
 
  private:
   // At least doubles the room, so that n records cost O(n) copied bytes.
   void grow(size_t nPiece) {
     size_t nUsed = size();
-    size_t nRoom = std::max(nUsed + 2 * nPiece, size_t{4096});
-    std::string strGrown(nRoom, '\0');
-    strGrown.append(data(), nUsed);
-    strStore_.swap(strGrown);
-    nStart_ = nRoom;
+    size_t nCapacity = std::max(2 * (nUsed + nPiece), size_t{4096});
+    std::unique_ptr<char[]> pGrown(new char[nCapacity]);
+    if (nUsed > 0) std::memcpy(pGrown.get() + nCapacity - nUsed, data(), nUsed);
+    pStore_ = std::move(pGrown);
+    nCapacity_ = nCapacity;
+    nStart_ = nCapacity - nUsed;
   }
 
-  std::string strStore_;  // the text is its part from nStart_ on
+  std::unique_ptr<char[]> pStore_;  // the text is its part from nStart_ on
+  size_t nCapacity_ = 0;
   size_t nStart_ = 0;
 };
+
+// The records' lines go out in blocks of this size when they are not kept.
+constexpr size_t kWriteBlock = 0x10000;
 
 struct Journal {
   std::string strPath;               // empty: no undo file was asked for
   std::ofstream* pStream = nullptr;  // open until the first checkpoint or the end
   std::unique_ptr<platform::ReplaceableFile> pFile;  // null: the stream writes it
+  // The lines of every record in undoRecords, newest first, kept from the
+  // first checkpoint on: a run that ends within a second never pays for
+  // keeping them, and its final write makes them on the way to the file.
   FrontGrowingText lines;
-  std::string strRecordLines;  // one record's, reused
+  bool bKeepsLines = false;
+  std::string strRecordLines;  // one record's, or a block of them
   bool bEveryRename = false;
   Clock::time_point due;
   int nEntriesUnread = 0;
@@ -77,19 +89,48 @@ void writeText(platform::ReplaceableFile& file, const char* pText) {
   file.write(pText, std::strlen(pText));
 }
 
+void keepLinesOf(const UndoRecord& record) {
+  journal.strRecordLines.clear();
+  appendUndoLines(journal.strRecordLines, record, platform::kUndoFlavor);
+  journal.lines.prepend(journal.strRecordLines);
+}
+
+void writeRecordLines(platform::ReplaceableFile& file) {
+  if (journal.bKeepsLines) {
+    file.write(journal.lines.data(), journal.lines.size());
+    return;
+  }
+  std::string& strBlock = journal.strRecordLines;
+  strBlock.clear();
+  for (const UndoRecord& record : undoRecords) {
+    appendUndoLines(strBlock, record, platform::kUndoFlavor);
+    if (strBlock.size() < kWriteBlock) continue;
+    file.write(strBlock.data(), strBlock.size());
+    strBlock.clear();
+  }
+  file.write(strBlock.data(), strBlock.size());
+}
+
 // The whole script in the undo file's place. The undo stream is closed
-// first: a file held open cannot be replaced on every platform.
-bool writeCheckpoint() {
+// first: a file held open cannot be replaced on every platform. Every
+// checkpoint but the final write keeps the lines for the next one.
+bool writeCheckpoint(bool bFinal) {
   Clock::time_point start = Clock::now();
   if (journal.pStream != nullptr) {
     journal.pStream->close();
     journal.pStream = nullptr;
   }
+  if (!bFinal && !journal.bKeepsLines) {
+    for (auto itRecord = undoRecords.rbegin(); itRecord != undoRecords.rend(); ++itRecord) {
+      keepLinesOf(*itRecord);
+    }
+    journal.bKeepsLines = true;
+  }
   platform::ReplaceableFile& file = *journal.pFile;
   bool bWritten = false;
   if (file.begin()) {
     writeText(file, undoScriptStart(platform::kUndoFlavor));
-    file.write(journal.lines.data(), journal.lines.size());
+    writeRecordLines(file);
     writeText(file, undoScriptEnd(platform::kUndoFlavor));
     bWritten = file.commit();
   }
@@ -111,31 +152,29 @@ void startUndoJournal(std::ofstream& undoStream, const std::string& strPath, boo
   if (pFile->isReplaceable()) journal.pFile = std::move(pFile);
 }
 
+// The record is already at the front of undoRecords.
 void journalUndoRecord(const UndoRecord& record) {
   if (!journal.pFile || journal.bFinished) return;
-  journal.strRecordLines.clear();
-  appendUndoLines(journal.strRecordLines, record, platform::kUndoFlavor);
-  if (journal.strRecordLines.empty()) return;
-  journal.lines.prepend(journal.strRecordLines);
+  if (journal.bKeepsLines) keepLinesOf(record);
   bUndoJournalBehind = true;
-  if (journal.bEveryRename || Clock::now() >= journal.due) writeCheckpoint();
+  if (journal.bEveryRename || Clock::now() >= journal.due) writeCheckpoint(false);
 }
 
 void checkUndoJournalClock() {
   if (++journal.nEntriesUnread < kEntriesPerClockReading) return;
   journal.nEntriesUnread = 0;
-  if (Clock::now() >= journal.due) writeCheckpoint();
+  if (Clock::now() >= journal.due) writeCheckpoint(false);
 }
 
-// Once a checkpoint has taken the undo stream's place, or lines wait, the
-// final script goes the same way (unless the last checkpoint already holds
-// every line); otherwise the stream, still open on the empty file, writes it
-// where it is.
+// Once a checkpoint has taken the undo stream's place, or records wait,
+// the final script goes the same way (unless the last checkpoint already
+// holds every record); otherwise the stream, still open on the empty file,
+// writes it where it is.
 bool finishUndoFile() {
   if (journal.strPath.empty() || journal.bFinished) return journal.bWritten;
   journal.bFinished = true;
-  if (journal.pFile && (journal.pStream == nullptr || journal.lines.size() > 0)) {
-    journal.bWritten = !bUndoJournalBehind || writeCheckpoint();
+  if (journal.pFile && (journal.pStream == nullptr || bUndoJournalBehind)) {
+    journal.bWritten = !bUndoJournalBehind || writeCheckpoint(true);
   } else {
     std::ofstream& undoStream = *journal.pStream;
     journal.bWritten = writeUndoScript(undoStream);
