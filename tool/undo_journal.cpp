@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 
+#include "tool/front_growing_text.h"
 #include "tool/platform.h"
 
 bool bUndoJournalBehind = false;
@@ -31,37 +32,6 @@ constexpr int kIntervalPerCheckpointTime = 10;
 
 // While records wait, the clock is read once per this many entries offered.
 constexpr int kEntriesPerClockReading = 32;
-
-// Text that grows at its front, into room kept free there. The room is
-// left as it comes from the allocator: a page of it costs nothing until
-// text reaches it.
-class FrontGrowingText {
- public:
-  void prepend(const std::string& strPiece) {
-    if (strPiece.empty()) return;
-    if (strPiece.size() > nStart_) grow(strPiece.size());
-    nStart_ -= strPiece.size();
-    std::memcpy(pStore_.get() + nStart_, strPiece.data(), strPiece.size());
-  }
-  const char* data() const { return pStore_.get() + nStart_; }
-  size_t size() const { return nCapacity_ - nStart_; }
-
- private:
-  // At least doubles the room, so that n records cost O(n) copied bytes.
-  void grow(size_t nPiece) {
-    size_t nUsed = size();
-    size_t nCapacity = std::max(2 * (nUsed + nPiece), size_t{4096});
-    std::unique_ptr<char[]> pGrown(new char[nCapacity]);
-    if (nUsed > 0) std::memcpy(pGrown.get() + nCapacity - nUsed, data(), nUsed);
-    pStore_ = std::move(pGrown);
-    nCapacity_ = nCapacity;
-    nStart_ = nCapacity - nUsed;
-  }
-
-  std::unique_ptr<char[]> pStore_;  // the text is its part from nStart_ on
-  size_t nCapacity_ = 0;
-  size_t nStart_ = 0;
-};
 
 // The records' lines go out in blocks of this size when they are not kept.
 constexpr size_t kWriteBlock = 0x10000;
@@ -97,7 +67,8 @@ void keepLinesOf(const UndoRecord& record) {
 
 void writeRecordLines(platform::ReplaceableFile& file) {
   if (journal.bKeepsLines) {
-    file.write(journal.lines.data(), journal.lines.size());
+    journal.lines.forEachRun(
+        [&file](const char* pText, size_t nLength) { file.write(pText, nLength); });
     return;
   }
   std::string& strBlock = journal.strRecordLines;

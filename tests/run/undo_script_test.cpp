@@ -1,8 +1,11 @@
 // Tests of the undo script: how each flavour quotes, the code page of batch
-// names, records with nothing to move back, and write failures.
+// names, records with nothing to move back, write failures, and the text the
+// undo journal keeps its lines in.
 #include "tool/undo_script.h"
 
 #include <gtest/gtest.h>
+
+#include "tool/front_growing_text.h"
 
 #include <list>
 #include <sstream>
@@ -105,6 +108,20 @@ TEST(WriteUndoScript, WritesBatchNamesInTheInterpretersCodePage) {
                           "move /-Y \"w\\caf\xE9 5%%\" \"w\\\xE9\x80 \xF1\"\n"
                           "pause\n";
   EXPECT_EQ(strExpected, out.str());
+}
+
+// The undo journal keeps the lines newest first in blocks; pieces longer
+// than a block and pieces across a block's end read back whole and in order.
+TEST(FrontGrowingText, ReadsThePiecesBackNewestFirstAcrossBlockEnds) {
+  FrontGrowingText text(7);
+  std::string strExpected;
+  for (std::string strPiece : {"a", "bcdefgh", "", "ijklmnopqrstuvw", "xy", "z"}) {
+    text.prepend(strPiece);
+    strExpected.insert(0, strPiece);
+  }
+  std::string strRead;
+  text.forEachRun([&strRead](const char* pText, size_t nLength) { strRead.append(pText, nLength); });
+  EXPECT_EQ(strExpected, strRead);
 }
 
 struct QuoteCase {
