@@ -23,12 +23,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A checkpoint is due a second after the last one ended, or ten times as
-// long after it as it took, whichever is later: a script of a million
-// records takes a while to write, and the renames must still have most of
-// the time.
+// A checkpoint is due a second after the last one ended, or as soon as
+// this many renames wait; but never sooner after it than twenty times as
+// long as it took, so that however long the script grows, writing it takes
+// at most about a twentieth of the run's time.
 constexpr std::chrono::seconds kCheckpointInterval(1);
-constexpr int kIntervalPerCheckpointTime = 10;
+constexpr int kRenamesPerCheckpoint = 4096;
+constexpr int kPauseAfterCheckpoint = 20;
 
 // While records wait, the clock is read once per this many entries offered.
 constexpr int kEntriesPerClockReading = 32;
@@ -41,13 +42,15 @@ struct Journal {
   std::ofstream* pStream = nullptr;  // open until the first checkpoint or the end
   std::unique_ptr<platform::ReplaceableFile> pFile;  // null: the stream writes it
   // The lines of every record in undoRecords, newest first, kept from the
-  // first checkpoint on: a run that ends within a second never pays for
-  // keeping them, and its final write makes them on the way to the file.
+  // first checkpoint on: a run that ends before one never pays for keeping
+  // them, and its final write makes them on the way to the file.
   FrontGrowingText lines;
   bool bKeepsLines = false;
   std::string strRecordLines;  // one record's, or a block of them
   bool bEveryRename = false;
-  Clock::time_point due;
+  Clock::time_point due;       // by the clock
+  Clock::time_point earliest;  // by the number of renames waiting
+  int nRenamesWaiting = 0;
   int nEntriesUnread = 0;
   bool bFinished = false;
   bool bWritten = true;
@@ -106,9 +109,12 @@ bool writeCheckpoint(bool bFinal) {
     bWritten = file.commit();
   }
   Clock::time_point end = Clock::now();
-  journal.due = end + std::max<Clock::duration>(kCheckpointInterval,
-                                                (end - start) * kIntervalPerCheckpointTime);
-  if (bWritten) bUndoJournalBehind = false;
+  journal.earliest = end + (end - start) * kPauseAfterCheckpoint;
+  journal.due = std::max<Clock::time_point>(end + kCheckpointInterval, journal.earliest);
+  if (bWritten) {
+    bUndoJournalBehind = false;
+    journal.nRenamesWaiting = 0;
+  }
   return bWritten;
 }
 
@@ -118,7 +124,8 @@ void startUndoJournal(std::ofstream& undoStream, const std::string& strPath, boo
   journal.strPath = strPath;
   journal.pStream = &undoStream;
   journal.bEveryRename = bEveryRename;
-  journal.due = Clock::now() + kCheckpointInterval;
+  journal.earliest = Clock::now();
+  journal.due = journal.earliest + kCheckpointInterval;
   auto pFile = std::make_unique<platform::ReplaceableFile>(strPath);
   if (pFile->isReplaceable()) journal.pFile = std::move(pFile);
 }
@@ -128,7 +135,11 @@ void journalUndoRecord(const UndoRecord& record) {
   if (!journal.pFile || journal.bFinished) return;
   if (journal.bKeepsLines) keepLinesOf(record);
   bUndoJournalBehind = true;
-  if (journal.bEveryRename || Clock::now() >= journal.due) writeCheckpoint(false);
+  Clock::time_point now = Clock::now();
+  if (journal.bEveryRename || now >= journal.due ||
+      (++journal.nRenamesWaiting >= kRenamesPerCheckpoint && now >= journal.earliest)) {
+    writeCheckpoint(false);
+  }
 }
 
 void checkUndoJournalClock() {

@@ -4,13 +4,14 @@
 // each checkpoint writes the whole script anew and puts it in the undo
 // file's place in one step (platform::ReplaceableFile). A process that is
 // killed, or a machine that loses power, then leaves an undo file that is
-// complete for every rename before the last checkpoint. Checkpoints come by
-// time: one a second at most, and further apart once writing one takes more
-// than a tenth of that, so that a long run spends no more than about a
-// tenth of its time on them. A run with questions writes one after every
-// rename, since the next thing it does may be to wait for a person. The
-// end of the walk writes the final script the same way, on the disk before
-// the summary claims the renames.
+// complete for every rename before the last checkpoint. A checkpoint comes
+// a second after the last one, or once 4 096 renames wait, whichever is
+// first; but never sooner after the last one than twenty times as long as
+// that took, so that a run of millions of renames spends no more than about
+// a twentieth of its time on them. A run with questions writes one after
+// every rename, since the next thing it does may be to wait for a person.
+// The end of the walk writes the final script the same way, on the disk
+// before the summary claims the renames.
 //
 // Where the undo file cannot be replaced whole (a device such as /dev/null,
 // a link, a file with several names), and in a run that renames nothing, the
