@@ -7,8 +7,9 @@
 // write-through and without replacement, the existence test is a CreateFileA
 // that asks for no access at all, the undo file is replaced whole by a
 // temporary file flushed with FlushFileBuffers and moved over it with
-// MoveFileExA, and keys come from the run-time's _getche and _getch. Everything is in the ANSI code page, as the rest of the tool
-// treats names as byte strings; the one text in another code page is a name
+// MoveFileExA, and keys come from the run-time's _getche and _getch.
+// Everything is in the ANSI code page, as the rest of the tool treats names
+// as byte strings; the one text in another code page is a name
 // written into the undo batch file, which the command interpreter reads in
 // the console's OEM code page, so toBatchText converts it there through
 // UTF-16, exactly or not at all. Text for a console is shown the same way

@@ -120,7 +120,9 @@ TEST(FrontGrowingText, ReadsThePiecesBackNewestFirstAcrossBlockEnds) {
     strExpected.insert(0, strPiece);
   }
   std::string strRead;
-  text.forEachRun([&strRead](const char* pText, size_t nLength) { strRead.append(pText, nLength); });
+  text.forEachRun([&strRead](const char* pText, size_t nLength) {
+    strRead.append(pText, nLength);
+  });
   EXPECT_EQ(strExpected, strRead);
 }
 
