@@ -4,7 +4,8 @@
 // files goes through this header: folder enumeration with the three attribute
 // bits the walk cares about, the system folders the walk must leave alone, a
 // rename that never replaces an existing entry and is on disk when it returns,
-// the existence test for the undo file, the script file read to its end,
+// the existence test for the undo file, the undo file replaced whole and
+// flushed to the disk, the script file read to its end,
 // single-key console input, the console's two output streams, the user's
 // request to interrupt the run, the wall clock, and the code page in which
 // the batch interpreter reads the undo script. platform_windows.cpp
@@ -82,6 +83,43 @@ bool renameEntry(const std::string& oldPath, const std::string& newPath);
 // it holds open. Windows already refuses to move a file that is open, or
 // a folder that holds one; on POSIX the layer remembers and refuses alike.
 void keepInPlace(const std::string& path);
+
+// A file whose content is replaced whole, again and again, so that a reader
+// (or the disk after a power cut) finds either the content before a
+// replacement or the one after it, never a mixture or a part. Each new
+// content is written to a temporary file beside the file, flushed to the
+// disk and then renamed over the file; the temporary file exists only from
+// begin() to the end of commit(), and is removed when anything fails. The
+// file stays kept in place (keepInPlace) under every content it takes. The
+// content is text: on Windows each line feed is written as CR LF.
+class ReplaceableFile {
+ public:
+  // path names a file that keepInPlace already protects.
+  explicit ReplaceableFile(const std::string& path);
+  ~ReplaceableFile();
+  ReplaceableFile(const ReplaceableFile&) = delete;
+  ReplaceableFile& operator=(const ReplaceableFile&) = delete;
+
+  // False where a replacement would change more than the content: a device
+  // or other special file, a link, a file with several names, another
+  // user's file, or one in a folder the process cannot write in.
+  bool isReplaceable() const;
+  // Starts a new content; false when the temporary file cannot be made.
+  bool begin();
+  void write(const char* pText, size_t nLength);
+  // Puts the new content in place, on the disk; false, leaving the file as
+  // it was, when a write or any step of this failed.
+  bool commit();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Flushes what was written to the file at path to the disk, on POSIX with
+// the folder that lists it. True for what is not a regular file (a device,
+// a FIFO), which keeps nothing to flush; false when the flush failed.
+bool flushToDisk(const std::string& path);
 
 // True when path names an existing entry that is not a folder.
 bool fileExists(const std::string& path);

@@ -16,6 +16,12 @@
 //   that flag) and is written through by syncing the folder that holds it.
 //   Like Windows, it refuses to move the file the run writes (the undo
 //   script) or a folder on the way to it.
+// - The undo file is replaced whole by a temporary file beside it, synced,
+//   given the file's permission bits and renamed over it, and then the
+//   folder is synced; the new file is kept in place by its new identity. A
+//   link, a file with several names, another user's file or a file in a
+//   folder the process cannot write in is not replaced, since the rename
+//   would change more than its content.
 // - The script is opened without waiting (a FIFO without a writer would
 //   otherwise hold the open) and read through the same interruptible wait
 //   as the keys.
@@ -364,6 +370,11 @@ void keepInPlace(const std::string& path) {
   }
 }
 
+void forgetKeptInPlace() {
+  setKeptInPlace.clear();
+  setKeptParents.clear();
+}
+
 // The same-entry test is needed only when the new name is taken, so it runs
 // after a refused rename rather than before every one: a case-only change on
 // a case-insensitive file system finds its own entry under the new name.
@@ -423,6 +434,134 @@ bool sameFile(const std::string& pathA, const std::string& pathB) {
   struct stat statA, statB;
   return stat(pathA.c_str(), &statA) == 0 && stat(pathB.c_str(), &statB) == 0 &&
          statA.st_dev == statB.st_dev && statA.st_ino == statB.st_ino;
+}
+
+// ---------------------------------------------------------------------------
+// The undo file, replaced whole
+
+namespace {
+
+// Some file systems cannot sync a folder (EINVAL); their names are then as
+// durable as they get.
+bool syncFolder(int nFolderFd) { return fsync(nFolderFd) == 0 || errno == EINVAL; }
+
+bool writeWhole(int nFd, const char* pText, size_t nLength) {
+  while (nLength > 0) {
+    ssize_t nWritten = write(nFd, pText, nLength);
+    if (nWritten < 0 && errno == EINTR) continue;
+    if (nWritten <= 0) return false;
+    pText += nWritten;
+    nLength -= static_cast<size_t>(nWritten);
+  }
+  return true;
+}
+
+}  // namespace
+
+// The folder is held open and every step is relative to it, so the file is
+// replaced where it was found even if the process changes folder.
+struct ReplaceableFile::Impl {
+  int nFolderFd = -1;
+  std::string strName;               // of the file in that folder
+  mode_t nMode = 0;                  // its permission bits, kept by every content
+  std::pair<dev_t, ino_t> identity;  // of the content in place
+  std::string strTempName;
+  int nTempFd = -1;
+  bool bWriteFailed = false;
+
+  void discardTemp() {
+    if (nTempFd < 0) return;
+    close(nTempFd);
+    nTempFd = -1;
+    unlinkat(nFolderFd, strTempName.c_str(), 0);
+  }
+};
+
+// A link would be replaced by a file, another name of the file would keep
+// the old content, and another user's file would become this user's.
+ReplaceableFile::ReplaceableFile(const std::string& path) : impl_(new Impl) {
+  struct stat statFile;
+  if (lstat(path.c_str(), &statFile) != 0 || !S_ISREG(statFile.st_mode) ||
+      statFile.st_nlink != 1 || statFile.st_uid != geteuid()) {
+    return;
+  }
+  std::string strFolder = folderOf(path);
+  if (faccessat(AT_FDCWD, strFolder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return;
+  impl_->nFolderFd = open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  impl_->strName = path.substr(path.rfind('/') + 1);  // npos + 1 is 0
+  impl_->nMode = statFile.st_mode & 07777;
+  impl_->identity = {statFile.st_dev, statFile.st_ino};
+}
+
+ReplaceableFile::~ReplaceableFile() {
+  impl_->discardTemp();
+  if (impl_->nFolderFd >= 0) close(impl_->nFolderFd);
+}
+
+bool ReplaceableFile::isReplaceable() const { return impl_->nFolderFd >= 0; }
+
+// O_EXCL: an entry that already has the temporary name (the user's, or
+// one a killed run left) is never written over; the next name is tried.
+bool ReplaceableFile::begin() {
+  Impl& file = *impl_;
+  file.discardTemp();
+  file.bWriteFailed = false;
+  for (int nTry = 0; nTry < 100 && file.nFolderFd >= 0; ++nTry) {
+    file.strTempName = file.strName + ".tmp" + (nTry == 0 ? "" : std::to_string(nTry));
+    file.nTempFd = openat(file.nFolderFd, file.strTempName.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file.nTempFd >= 0) {
+      // A mode that cannot be given leaves the content private to its owner.
+      fchmod(file.nTempFd, file.nMode);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+void ReplaceableFile::write(const char* pText, size_t nLength) {
+  Impl& file = *impl_;
+  if (file.nTempFd >= 0 && !file.bWriteFailed) {
+    file.bWriteFailed = !writeWhole(file.nTempFd, pText, nLength);
+  }
+}
+
+// The content is on the disk before its name is, so the name never leads
+// to a part of it; the walk meets the new content under the same name, and
+// it is kept in place by its new identity.
+bool ReplaceableFile::commit() {
+  Impl& file = *impl_;
+  struct stat statTemp;
+  if (file.nTempFd < 0 || file.bWriteFailed || fsync(file.nTempFd) != 0 ||
+      fstat(file.nTempFd, &statTemp) != 0 ||
+      renameat(file.nFolderFd, file.strTempName.c_str(), file.nFolderFd,
+               file.strName.c_str()) != 0) {
+    file.discardTemp();
+    return false;
+  }
+  close(file.nTempFd);
+  file.nTempFd = -1;
+  std::pair<dev_t, ino_t> identityNew = {statTemp.st_dev, statTemp.st_ino};
+  if (setKeptInPlace.erase(file.identity) != 0) setKeptInPlace.insert(identityNew);
+  file.identity = identityNew;
+  return syncFolder(file.nFolderFd);
+}
+
+// A file this process cannot open again is left as the stream left it.
+bool flushToDisk(const std::string& path) {
+  int nFd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (nFd < 0) nFd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (nFd < 0) return true;
+  struct stat statFile;
+  bool bRegular = fstat(nFd, &statFile) == 0 && S_ISREG(statFile.st_mode);
+  bool bFlushed = !bRegular || fsync(nFd) == 0;
+  close(nFd);
+  if (!bRegular || !bFlushed) return bFlushed;
+  int nFolderFd = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bFlushed = nFolderFd < 0 || syncFolder(nFolderFd);
+  if (nFolderFd >= 0) close(nFolderFd);
+  return bFlushed;
 }
 
 // ---------------------------------------------------------------------------

@@ -5,9 +5,11 @@
 // is FindFirstFileA/FindNextFileA, the system folders come from
 // GetWindowsDirectoryA and GetSystemDirectoryA, a rename is MoveFileExA with
 // write-through and without replacement, the existence test is a CreateFileA
-// that asks for no access at all, and keys come from the run-time's _getche
-// and _getch. Everything is in the ANSI code page, as the rest of the tool
-// treats names as byte strings; the one text in another code page is a name
+// that asks for no access at all, the undo file is replaced whole by a
+// temporary file flushed with FlushFileBuffers and moved over it with
+// MoveFileExA, and keys come from the run-time's _getche and _getch.
+// Everything is in the ANSI code page, as the rest of the tool treats names
+// as byte strings; the one text in another code page is a name
 // written into the undo batch file, which the command interpreter reads in
 // the console's OEM code page, so toBatchText converts it there through
 // UTF-16, exactly or not at all. Text for a console is shown the same way
@@ -44,6 +46,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace platform {
 
@@ -245,6 +248,117 @@ bool renameEntry(const std::string& oldPath, const std::string& newPath) {
 // sharing, as the undo stream is, and every folder on the way to it.
 void keepInPlace(const std::string&) {}
 
+namespace {
+
+// Line feeds as CR LF, as the run-time's text mode writes them.
+void appendWithCrLf(std::string& strOut, const char* pText, size_t nLength) {
+  for (size_t nAt = 0; nAt < nLength; ++nAt) {
+    if (pText[nAt] == '\n') strOut.push_back('\r');
+    strOut.push_back(pText[nAt]);
+  }
+}
+
+}  // namespace
+
+struct ReplaceableFile::Impl {
+  std::string strPath;
+  // The file held open without delete sharing, which keeps it in place: the
+  // system moves no file that is open so, and no folder on the way to it.
+  HANDLE hKeep = INVALID_HANDLE_VALUE;
+  bool bReplaceable = false;
+  std::string strTempPath;
+  HANDLE hTemp = INVALID_HANDLE_VALUE;
+  bool bWriteFailed = false;
+
+  void keep() {
+    hKeep = CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  void discardTemp() {
+    if (hTemp == INVALID_HANDLE_VALUE) return;
+    CloseHandle(hTemp);
+    hTemp = INVALID_HANDLE_VALUE;
+    DeleteFileA(strTempPath.c_str());
+  }
+};
+
+// A link would be replaced by a file, and another name of the file would
+// keep the old content.
+ReplaceableFile::ReplaceableFile(const std::string& path) : impl_(new Impl) {
+  impl_->strPath = path;
+  impl_->keep();
+  BY_HANDLE_FILE_INFORMATION info;
+  impl_->bReplaceable =
+      impl_->hKeep != INVALID_HANDLE_VALUE && GetFileType(impl_->hKeep) == FILE_TYPE_DISK &&
+      GetFileInformationByHandle(impl_->hKeep, &info) && info.nNumberOfLinks == 1 &&
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+ReplaceableFile::~ReplaceableFile() {
+  impl_->discardTemp();
+  if (impl_->hKeep != INVALID_HANDLE_VALUE) CloseHandle(impl_->hKeep);
+}
+
+bool ReplaceableFile::isReplaceable() const { return impl_->bReplaceable; }
+
+// CREATE_NEW: an entry that already has the temporary name (the user's, or
+// one a killed run left) is never written over; the next name is tried.
+bool ReplaceableFile::begin() {
+  Impl& file = *impl_;
+  file.discardTemp();
+  file.bWriteFailed = false;
+  for (int nTry = 0; nTry < 100 && file.bReplaceable; ++nTry) {
+    file.strTempPath = file.strPath + ".tmp" + (nTry == 0 ? "" : std::to_string(nTry));
+    file.hTemp = CreateFileA(file.strTempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file.hTemp != INVALID_HANDLE_VALUE) return true;
+    if (GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  return false;
+}
+
+void ReplaceableFile::write(const char* pText, size_t nLength) {
+  Impl& file = *impl_;
+  const size_t kChunk = 0x10000;
+  std::string strLines;
+  for (size_t nAt = 0; nAt < nLength && file.hTemp != INVALID_HANDLE_VALUE && !file.bWriteFailed;
+       nAt += kChunk) {
+    strLines.clear();
+    appendWithCrLf(strLines, pText + nAt, nLength - nAt < kChunk ? nLength - nAt : kChunk);
+    DWORD dwWritten = 0;
+    file.bWriteFailed = !WriteFile(file.hTemp, strLines.data(), static_cast<DWORD>(strLines.size()),
+                                   &dwWritten, nullptr) ||
+                        dwWritten != strLines.size();
+  }
+}
+
+// The file is let go for the move, since the system does not replace a
+// file that is held open, and held again at once.
+bool ReplaceableFile::commit() {
+  Impl& file = *impl_;
+  if (file.hTemp == INVALID_HANDLE_VALUE) return false;
+  bool bReady = !file.bWriteFailed && FlushFileBuffers(file.hTemp);
+  CloseHandle(file.hTemp);
+  file.hTemp = INVALID_HANDLE_VALUE;
+  if (file.hKeep != INVALID_HANDLE_VALUE) CloseHandle(file.hKeep);
+  bool bMoved = bReady && MoveFileExA(file.strTempPath.c_str(), file.strPath.c_str(),
+                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  file.keep();
+  if (!bMoved) DeleteFileA(file.strTempPath.c_str());
+  return bMoved;
+}
+
+// A file this process cannot open again is left as the stream left it.
+bool flushToDisk(const std::string& path) {
+  HANDLE hFile = CreateFileA(path.c_str(), GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (hFile == INVALID_HANDLE_VALUE) return true;
+  bool bFlushed = GetFileType(hFile) != FILE_TYPE_DISK || FlushFileBuffers(hFile);
+  CloseHandle(hFile);
+  return bFlushed;
+}
+
 bool fileExists(const std::string& path) {
   // No access rights and no sharing: the open only proves the file is there.
   // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened this way.
@@ -371,6 +485,8 @@ void installInterruptHandler() {
 bool interruptRequested() { return bInterrupted; }
 void requestInterrupt() { bInterrupted = true; }
 void clearInterruptRequest() { bInterrupted = false; }
+// Windows keeps nothing in place but what is held open.
+void forgetKeptInPlace() {}
 
 namespace {
 
@@ -398,10 +514,7 @@ bool writeWide(HANDLE hConsole, const std::wstring& strWide) {
 std::wstring consoleTextOf(const std::string& strAnsi) {
   std::string strLines;
   strLines.reserve(strAnsi.size() + 2);
-  for (char ch : strAnsi) {
-    if (ch == '\n') strLines.push_back('\r');
-    strLines.push_back(ch);
-  }
+  appendWithCrLf(strLines, strAnsi.data(), strAnsi.size());
   int nBytes = static_cast<int>(strLines.size());
   int nWide = MultiByteToWideChar(CP_ACP, 0, strLines.data(), nBytes, nullptr, 0);
   std::wstring strWide(nWide > 0 ? nWide : 0, L'\0');

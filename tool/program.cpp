@@ -7,9 +7,11 @@
 // from here, so the process always ends by returning from main and the undo
 // stream is closed in one known place.
 //
-// The undo file is opened (and truncated) before the walk but written only
-// after it: the records of the renames are kept in memory, newest first, and
-// the whole script is produced at the end.
+// The undo file is opened (and truncated) before the walk. The records of the
+// renames are kept in memory, newest first; the undo journal writes the
+// whole script into the file's place at checkpoints during the walk, so
+// that a killed process still leaves a complete one, and the final script
+// once the walk is over, flushed to the disk before the summary is shown.
 //
 // An interrupt (Ctrl-C, Ctrl-Break, SIGINT, SIGTERM, SIGHUP) must not lose
 // that record, so it does not end the process: it raises a flag, a question
@@ -40,7 +42,7 @@
 #include "tool/platform.h"
 #include "tool/renamer.h"
 #include "tool/rule_set.h"
-#include "tool/undo_script.h"
+#include "tool/undo_journal.h"
 #include "tool/usage.h"
 
 namespace {
@@ -110,15 +112,14 @@ bool openUndoStream() {
     return false;
   }
   platform::keepInPlace(options.undoPath);
+  startUndoJournal(undoStream, options.undoPath, !options.noPrompt);
   return true;
 }
 
 // The user asked for an undo script; one that did not reach the disk whole
 // must not pass for a completed run.
 bool finishUndoScript() {
-  bool bWritten = writeUndoScript(undoStream);
-  undoStream.close();
-  if (bWritten && !undoStream.fail()) return true;
+  if (finishUndoFile()) return true;
   std::cerr << "ERROR: Failed to write undo script \"" << shown(options.undoPath) << "\"" << '\n';
   return false;
 }
@@ -154,6 +155,9 @@ void runRename(RuleSet& ruleSet, const std::string& startFolder) {
     printListingSummary();
     return;
   }
+  // The record of the renames is whole on the disk before the summary
+  // claims them; a failure is reported at the end.
+  finishUndoFile();
   if (options.quiet) return;
   std::cout << '\n';
   std::cout << renamedCount << " file(s) renamed." << '\n';

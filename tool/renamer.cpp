@@ -20,6 +20,7 @@
 #include "tool/options.h"
 #include "tool/platform.h"
 #include "tool/rule_set.h"
+#include "tool/undo_journal.h"
 #include "tool/undo_script.h"
 
 int renamedCount = 0;
@@ -61,6 +62,7 @@ void applyRule(const std::string& strNewName, const std::string& strFolderPath,
 
 bool processEntry(void* pData, bool bIsFolder, const std::string& folderPath,
                   const std::string& name) {
+  keepUndoJournalCurrent();
   if (!isOffered(bIsFolder)) return false;
   RuleSet* pRuleSet = static_cast<RuleSet*>(pData);
   const std::string* pNewName = pRuleSet->decide(name);

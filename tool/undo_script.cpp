@@ -3,13 +3,16 @@
 // The batch flavour keeps the classic layout byte for byte: the echo line
 // joins the two names with the byte 0xF2, which the console's OEM code page
 // shows as a greater-or-equal sign, and every line ends in CR LF once the
-// text-mode undo stream has translated its line feeds. The interpreter reads
-// the whole file in that OEM code page, so every name and path is first
-// converted there from the ANSI code page the tool holds it in; then "%" is
-// doubled, without which the interpreter would expand "%x%" inside a name as
-// a variable (the percent sign is ASCII in both code pages, and doubling the
-// converted text doubles exactly the signs the interpreter will see). An
-// ampersand or a blank is already harmless inside the double quotes.
+// undo file, written as text, has translated its line feeds. The move line
+// carries /-Y: inside a batch file a plain move overwrites an entry that has
+// taken the old name since the run, while /-Y asks first, as "mv -i" does
+// in the shell flavour. The interpreter reads the whole file in that OEM
+// code page, so every name and path is first converted there from the ANSI
+// code page the tool holds it in; then "%" is doubled, without which the
+// interpreter would expand "%x%" inside a name as a variable (the percent
+// sign is ASCII in both code pages, and doubling the converted text doubles
+// exactly the signs the interpreter will see). An ampersand or a blank is
+// already harmless inside the double quotes.
 //
 // The shell flavour quotes each text once, in single quotes, because that is
 // the only shell quoting in which no byte but the quote itself has a meaning:
@@ -25,6 +28,8 @@
 #include "tool/undo_script.h"
 
 #include <utility>
+
+#include "tool/undo_journal.h"
 
 std::list<UndoRecord> undoRecords;
 
@@ -43,17 +48,11 @@ std::string batchText(const std::string& strAnsi) {
   return escapeForBatch(platform::toBatchText(strAnsi, nullptr));
 }
 
-void writeBatchScript(std::ostream& out, const std::list<UndoRecord>& records) {
-  const char kLineEnd = '\n';
-  out << "@echo off" << kLineEnd;
-  for (const UndoRecord& record : records) {
-    if (movesNothing(record)) continue;
-    out << "echo \"" << batchText(record.newName) << "\x22\x20\xF2\x20\x22"
-        << batchText(record.oldName) << "\"" << kLineEnd;
-    out << "move \"" << batchText(record.newPath) << "\" \"" << batchText(record.oldPath) << "\""
-        << kLineEnd;
-  }
-  out << "pause" << kLineEnd;
+void appendBatchLines(std::string& strOut, const UndoRecord& record) {
+  strOut.append("echo \"").append(batchText(record.newName)).append("\x22\x20\xF2\x20\x22");
+  strOut.append(batchText(record.oldName)).append("\"\n");
+  strOut.append("move /-Y \"").append(batchText(record.newPath)).append("\" \"");
+  strOut.append(batchText(record.oldPath)).append("\"\n");
 }
 
 void appendQuotedForShell(std::string& strOut, const std::string& strText) {
@@ -68,23 +67,14 @@ void appendQuotedForShell(std::string& strOut, const std::string& strText) {
   strOut.push_back('\'');
 }
 
-// Each record's two lines are built in one buffer and written at once: a
-// mapping script renames tens of thousands of entries, and a stream
-// insertion per piece would cost more than the rest of writing them.
-void writeShellScript(std::ostream& out, const std::list<UndoRecord>& records) {
-  out << "#!/bin/sh\n";
-  std::string strLines;
-  for (const UndoRecord& record : records) {
-    if (movesNothing(record)) continue;
-    strLines.assign("printf '%s\\n' ");
-    appendQuotedForShell(strLines, "\"" + record.newName + "\" -> \"" + record.oldName + "\"");
-    strLines.append("\nmv -i -- ");
-    appendQuotedForShell(strLines, record.newPath);
-    strLines.push_back(' ');
-    appendQuotedForShell(strLines, record.oldPath);
-    strLines.push_back('\n');
-    out.write(strLines.data(), static_cast<std::streamsize>(strLines.size()));
-  }
+void appendShellLines(std::string& strOut, const UndoRecord& record) {
+  strOut.append("printf '%s\\n' ");
+  appendQuotedForShell(strOut, "\"" + record.newName + "\" -> \"" + record.oldName + "\"");
+  strOut.append("\nmv -i -- ");
+  appendQuotedForShell(strOut, record.newPath);
+  strOut.push_back(' ');
+  appendQuotedForShell(strOut, record.oldPath);
+  strOut.push_back('\n');
 }
 
 }  // namespace
@@ -105,13 +95,36 @@ std::string quoteForShell(const std::string& strText) {
   return strQuoted;
 }
 
+const char* undoScriptStart(platform::UndoFlavor flavor) {
+  return flavor == platform::UndoFlavor::kBatch ? "@echo off\n" : "#!/bin/sh\n";
+}
+
+const char* undoScriptEnd(platform::UndoFlavor flavor) {
+  return flavor == platform::UndoFlavor::kBatch ? "pause\n" : "";
+}
+
+void appendUndoLines(std::string& strOut, const UndoRecord& record, platform::UndoFlavor flavor) {
+  if (movesNothing(record)) return;
+  if (flavor == platform::UndoFlavor::kBatch) {
+    appendBatchLines(strOut, record);
+  } else {
+    appendShellLines(strOut, record);
+  }
+}
+
+// Each record's lines are built in one buffer and written at once: a
+// mapping script renames tens of thousands of entries, and a stream
+// insertion per piece would cost more than the rest of writing them.
 bool writeUndoScript(std::ostream& undoStream, const std::list<UndoRecord>& records,
                      platform::UndoFlavor flavor) {
-  if (flavor == platform::UndoFlavor::kBatch) {
-    writeBatchScript(undoStream, records);
-  } else {
-    writeShellScript(undoStream, records);
+  undoStream << undoScriptStart(flavor);
+  std::string strLines;
+  for (const UndoRecord& record : records) {
+    strLines.clear();
+    appendUndoLines(strLines, record, flavor);
+    undoStream.write(strLines.data(), static_cast<std::streamsize>(strLines.size()));
   }
+  undoStream << undoScriptEnd(flavor);
   // A full disk shows only when the buffer goes out, so the flush is part of
   // the answer.
   undoStream.flush();
@@ -121,6 +134,7 @@ bool writeUndoScript(std::ostream& undoStream, const std::list<UndoRecord>& reco
 void recordUndo(std::string newPath, const std::string& newName, std::string oldPath,
                 const std::string& oldName) {
   undoRecords.push_front(UndoRecord{std::move(newPath), newName, std::move(oldPath), oldName});
+  journalUndoRecord(undoRecords.front());
 }
 
 bool writeUndoScript(std::ostream& undoStream) {

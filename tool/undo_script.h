@@ -1,9 +1,9 @@
 // The undo script: a file the user runs to move every renamed entry back.
 //
 // Two flavours exist. The batch flavour is for the Windows command
-// interpreter: "@echo off", an echo and a move line per rename, and "pause"
-// so that the window stays open to show the result, with the names in the
-// code page the interpreter reads it in. The shell flavour is for POSIX
+// interpreter: "@echo off", an echo and a "move /-Y" line per rename, and
+// "pause" so that the window stays open to show the result, with the names
+// in the code page the interpreter reads it in. The shell flavour is for POSIX
 // "sh FILE": an informative printf and an "mv -i" per rename, with every
 // name quoted so that any byte a POSIX name may hold comes back unchanged.
 // The records are written in the order given, which the renamer keeps
@@ -35,8 +35,9 @@ struct UndoRecord {
 // Every rename of this run, newest first.
 extern std::list<UndoRecord> undoRecords;
 
-// Puts a record at the front of undoRecords. Takes the paths by value so
-// that a caller done with them can move them in.
+// Puts a record at the front of undoRecords and hands it to the undo
+// journal (undo_journal.h), which keeps the undo file on the disk current.
+// Takes the paths by value so that a caller done with them can move them in.
 void recordUndo(std::string newPath, const std::string& newName, std::string oldPath,
                 const std::string& oldName);
 
@@ -51,6 +52,14 @@ bool writeUndoScript(std::ostream& undoStream);
 // stream failed, including on the final flush.
 bool writeUndoScript(std::ostream& undoStream, const std::list<UndoRecord>& records,
                      platform::UndoFlavor flavor);
+
+// The pieces of the script, as writeUndoScript puts them together: the
+// first line, one record's lines (none for a record whose new path is its
+// old path), appended to strOut, and the last line, if any. Lines end in a
+// line feed.
+const char* undoScriptStart(platform::UndoFlavor flavor);
+void appendUndoLines(std::string& strOut, const UndoRecord& record, platform::UndoFlavor flavor);
+const char* undoScriptEnd(platform::UndoFlavor flavor);
 
 // The batch interpreter expands %NAME% even in a quoted argument; "%%"
 // stands for one percent sign in a batch file.

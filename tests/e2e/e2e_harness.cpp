@@ -358,6 +358,14 @@ bool HeldStderrRun::waitUntilHeld(double dTimeoutSeconds) {
   return false;
 }
 
+// The pipe is full, so the read takes nBytes at once; they are bytes that
+// filled it, which release() then need not drop.
+void HeldStderrRun::releaseSome(size_t nBytes) {
+  std::string strTaken(nBytes, '\0');
+  ssize_t nRead = read(nReadFd_, &strTaken[0], nBytes);
+  if (nRead > 0) nFillBytes_ -= std::min(nFillBytes_, static_cast<size_t>(nRead));
+}
+
 RunResult HeldStderrRun::release(double dTimeoutSeconds) {
   RunResult result;
   if (nPid_ <= 0 || bReleased_) return result;

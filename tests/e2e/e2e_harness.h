@@ -74,6 +74,9 @@ class HeldStderrRun {
   // Waits until a thread of the program sleeps in a write to a pipe, as the
   // kernel reports it; false at the timeout or when the program has ended.
   bool waitUntilHeld(double dTimeoutSeconds = kDefaultTimeout);
+  // Empties nBytes of the pipe (a page of it lets the program write about a
+  // page more) and leaves the program to be held again.
+  void releaseSome(size_t nBytes);
   // Empties the pipe and keeps reading it until the program ends. err holds
   // what the program wrote, without the bytes that filled the pipe.
   RunResult release(double dTimeoutSeconds = kDefaultTimeout);

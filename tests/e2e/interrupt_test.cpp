@@ -2,7 +2,9 @@
 // question, SIGINT, SIGTERM or SIGHUP in the middle of a long walk - every
 // rename already done must be in the undo script, running that script must
 // give the tree back exactly, the terminal must be left in line mode, and
-// the exit code is 1 with a line saying why.
+// the exit code is 1 with a line saying why. A run killed without warning
+// (SIGKILL) leaves an undo file that moves back every rename before its last
+// checkpoint.
 //
 // Natively a typed Ctrl-C reaches the program as SIGINT from the terminal.
 // Under wine it reaches the console: at a question as the key 3, during the
@@ -10,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/e2e_harness.h"
@@ -226,6 +231,88 @@ TEST(InterruptedPause, OnlyEndsThePause) {
     EXPECT_TRUE(session.terminalInLineMode());
   }
 }
+
+// ---------------------------------------------------------------------------
+// Killed without warning, as the out-of-memory killer or a power cut ends a
+// run: the undo file holds, whole, every rename before the last checkpoint.
+
+// A run with questions writes one after every rename.
+TEST(KilledRun, AtAQuestionLeavesEveryConfirmedRenameInTheUndoFile) {
+  e2e::TempTree tree;
+  tree.writeFile("work/one", "1");
+  tree.writeFile("work/two", "2");
+  tree.writeFile("rules.txt", "one\tuno\ntwo\tdos\n");
+  std::map<std::string, std::string> mapBefore = run_e2e::entriesUnder(tree.read(), "work/");
+  e2e::PtySession session({"/F", "/Q", "/B:work", "/U:" + undoScriptName(), "rules.txt"},
+                          tree.root());
+  ASSERT_TRUE(session.waitForStderr(kChangeQuestion)) << session.stderrText();
+  session.sendKeys("y");
+  ASSERT_TRUE(session.waitForStderr(kChangeQuestion, e2e::kDefaultTimeout, 2));
+  session.sendSignal(SIGKILL);
+  session.finish();
+  EXPECT_EQ(1u, undoMoves(tree.readFile(undoScriptName())));
+  run_e2e::expectUndoRestores(tree, mapBefore);
+}
+
+// A /Y run over 300 folders, held at the write of a change line (between a
+// match and its rename) and let go after more than a second, so that its
+// next rename brings a checkpoint; killed, in the middle of its renames,
+// after the given number of them. The long names keep the renames a page
+// of the pipe lets through few.
+class KilledLongRun : public testing::TestWithParam<int> {
+ protected:
+  static constexpr char kItem[] = "photo of a long summer day at the sea.jpg";
+  static constexpr char kDone[] = "renamed photo of a long summer day at the sea.jpg";
+
+  static size_t renamed(const e2e::TempTree& tree) {
+    size_t nRenamed = 0;
+    for (const auto& entry : tree.read()) nRenamed += e2e::endsWith(entry.first, kDone);
+    return nRenamed;
+  }
+};
+
+TEST_P(KilledLongRun, UndoFileMovesBackEveryRenameBeforeTheLastCheckpoint) {
+  if (e2e::targetPlatform().bWindows) GTEST_SKIP() << "a POSIX signal";
+  e2e::TempTree tree;
+  char szName[32];
+  for (int nFile = 0; nFile < 300; ++nFile) {
+    std::snprintf(szName, sizeof szName, "work/d%04d/", nFile);
+    tree.writeFile(szName + std::string(kItem), std::to_string(nFile));
+  }
+  tree.writeFile("rules.txt", std::string("summer\t") + kDone + "\n");
+  std::map<std::string, std::string> mapBefore = tree.read();
+  size_t nBeforeCheckpoint = 0;
+  {
+    e2e::HeldStderrRun run({"/R", "/F", "/Y", "/Q", "/B:work", "/U:undo.sh", "rules.txt"},
+                           tree.root());
+    ASSERT_TRUE(run.waitUntilHeld());
+    for (int nCheckpoint = 0; nCheckpoint < GetParam(); ++nCheckpoint) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+      nBeforeCheckpoint = renamed(tree);
+      run.releaseSome(static_cast<size_t>(sysconf(_SC_PAGESIZE)));
+    }
+    // The second rename after that comes after the checkpoint.
+    for (int nWait = 0; nWait < 1000 && renamed(tree) < nBeforeCheckpoint + 2; ++nWait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }  // the run's end kills the program with SIGKILL
+  size_t nRenamed = renamed(tree);
+  ASSERT_GT(nRenamed, nBeforeCheckpoint + 1);
+  EXPECT_EQ(nBeforeCheckpoint + 1, undoMoves(tree.readFile("undo.sh")));
+  e2e::TempTree logs;
+  EXPECT_EQ(0, run_e2e::runUndoScript(tree.root(), "undo.sh", logs.hostPath("log")));
+  EXPECT_EQ(nRenamed - nBeforeCheckpoint - 1, renamed(tree));
+  // Nothing else moved, and no file of the checkpoints was left beside it.
+  std::map<std::string, std::string> mapUndone;
+  for (const auto& entry : tree.read()) {
+    std::string strPath = entry.first;
+    if (e2e::endsWith(strPath, kDone)) strPath.replace(strPath.rfind('/') + 1, -1, kItem);
+    if (strPath != "undo.sh") mapUndone[strPath] = entry.second;
+  }
+  EXPECT_EQ(mapBefore, mapUndone);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterCheckpoints, KilledLongRun, testing::Values(1, 3));
 
 // SIGQUIT still ends the process at once, but not with the terminal raw.
 TEST(QuitSignal, DuringAQuestionRestoresTheTerminal) {

@@ -36,7 +36,7 @@ inline std::string undoScriptName() {
 
 // The move lines of an undo script, one per rename it undoes.
 inline size_t undoMoves(const std::string& strScript) {
-  return e2e::countOf(strScript, e2e::targetPlatform().bWindows ? "\nmove \"" : "\nmv -i -- ");
+  return e2e::countOf(strScript, e2e::targetPlatform().bWindows ? "\nmove /-Y \"" : "\nmv -i -- ");
 }
 
 // The per-change text: it starts a line and leaves it open.
@@ -56,24 +56,26 @@ inline std::map<std::string, std::string> entriesUnder(
 
 // Runs strCommand through the platform's launcher (nothing natively, the
 // runner words such as "wine" otherwise) in strWorkDir, with no input and
-// a time limit; its output goes to the host file strLogPath. Returns the
-// exit status of the shell, whose code is 124 when the time limit ended it.
+// a time limit, its input from the host file strInputPath; its output goes
+// to the host file strLogPath. Returns the exit status of the shell, whose
+// code is 124 when the time limit ended it.
 inline int runInTree(const std::string& strWorkDir, const std::string& strCommand,
-                     const std::string& strLogPath) {
+                     const std::string& strLogPath, const std::string& strInputPath = "/dev/null") {
   std::string strLaunch;
   const auto& vecLaunch = e2e::targetPlatform().vecLaunch;
   for (size_t nWord = 0; nWord + 1 < vecLaunch.size(); ++nWord) strLaunch += vecLaunch[nWord] + " ";
   std::string strShell = "cd '" + strWorkDir + "' && WINEDEBUG=-all timeout 120 " + strLaunch +
-                         strCommand + " </dev/null >'" + strLogPath + "' 2>&1";
+                         strCommand + " <'" + strInputPath + "' >'" + strLogPath + "' 2>&1";
   return std::system(strShell.c_str());
 }
 
 // Runs the undo script strScript (a name in strWorkDir) with the platform's
 // interpreter, from strWorkDir, as a user would.
 inline int runUndoScript(const std::string& strWorkDir, const std::string& strScript,
-                         const std::string& strLogPath) {
+                         const std::string& strLogPath,
+                         const std::string& strInputPath = "/dev/null") {
   std::string strInterpreter = e2e::targetPlatform().bWindows ? "cmd /c " : "sh ";
-  return runInTree(strWorkDir, strInterpreter + strScript, strLogPath);
+  return runInTree(strWorkDir, strInterpreter + strScript, strLogPath, strInputPath);
 }
 
 // Runs the undo script from the tree's root and expects the entries under

@@ -56,9 +56,9 @@ TEST_F(RunUndo, ScriptMovesTheFolderBackBeforeItsContents) {
   if (e2e::targetPlatform().bWindows) {
     strExpected = "@echo off\n"
                   "echo \"FOLDER two\" \xF2 \"folder one\"\n"
-                  "move \"" + strFolderNew + "\" \"" + strFolderOld + "\"\n"
+                  "move /-Y \"" + strFolderNew + "\" \"" + strFolderOld + "\"\n"
                   "echo \"FILE b.txt\" \xF2 \"file a.txt\"\n"
-                  "move \"" + strFileNew + "\" \"" + strFileOld + "\"\n"
+                  "move /-Y \"" + strFileNew + "\" \"" + strFileOld + "\"\n"
                   "pause\n";
   } else {
     strExpected = "#!/bin/sh\n"
@@ -100,6 +100,20 @@ TEST_F(RunUndo, RunningTheScriptRestoresTheTreeExactly) {
   EXPECT_TRUE(tree.exists("work/%OS% & '6'"));
 
   undoAndCompare(mapBefore);
+}
+
+// The next camera import brings a new IMG_0001.JPG: the move back asks
+// before it would overwrite it, and keeps both on "n".
+TEST_F(RunUndo, ScriptAsksBeforeOverwritingAnEntryThatTookAnOldName) {
+  tree.writeFile("work/IMG_0001.JPG", "first import");
+  ASSERT_EQ(0, runWithUndo("IMG_0001\tbeach.jpg\n").exitCode);
+  tree.writeFile("work/IMG_0001.JPG", "next import");
+  undoLog.writeFile("answers", "n\n");
+  std::string strLog = undoLog.hostPath("undo.log");
+  run_e2e::runUndoScript(tree.root(), run_e2e::undoScriptName(), strLog,
+                         undoLog.hostPath("answers"));
+  EXPECT_EQ("next import", tree.readFile("work/IMG_0001.JPG")) << e2e::readWholeFile(strLog);
+  EXPECT_EQ("first import", tree.readFile("work/beach.jpg"));
 }
 
 TEST_F(RunUndo, EntryRenamedInTwoStepsComesBackInTwoSteps) {

@@ -1,6 +1,6 @@
 // What both platform layers must do alike: the mask, a folder that cannot be
 // enumerated, the rename that moves files and folders but never replaces an
-// existing entry, and the existence test.
+// existing entry, the existence test, and the undo file replaced whole.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +8,7 @@
 
 #include "platform_scratch.h"
 #include "tool/platform.h"
+#include "tool/platform_testing.h"
 
 namespace {
 
@@ -52,6 +53,31 @@ TEST_F(PlatformScratch, ExistenceTestIsTrueOnlyForAnExistingFile) {
   EXPECT_FALSE(platform::fileExists(path("missing.txt")));
   EXPECT_FALSE(platform::fileExists(path("missing/file.txt")));
   EXPECT_FALSE(platform::fileExists(""));
+}
+
+// The undo file at its checkpoints: each content replaces the last whole,
+// as text, the walk still cannot move the file, and the temporary file is
+// gone; an entry that already has the temporary name is never written over.
+TEST_F(PlatformScratch, ReplaceableFileTakesEachContentWholeAndStaysInPlace) {
+  writeFile("undo", "");
+  writeFile("undo.tmp", "the user's");
+  platform::keepInPlace(path("undo"));
+  {
+    platform::ReplaceableFile file(path("undo"));
+    ASSERT_TRUE(file.isReplaceable());
+    for (std::string strContent : {"first\n", "second\nlines\n"}) {
+      ASSERT_TRUE(file.begin());
+      file.write(strContent.data(), strContent.size());
+      EXPECT_TRUE(file.commit());
+    }
+    EXPECT_FALSE(platform::renameEntry(path("undo"), path("moved")));
+  }
+  platform::forgetKeptInPlace();
+  bool bCrLf = platform::kPathSeparator == '\\';
+  EXPECT_EQ(bCrLf ? "second\r\nlines\r\n" : "second\nlines\n", readFile("undo"));
+  EXPECT_EQ("the user's", readFile("undo.tmp"));
+  EXPECT_EQ(2u, enumerate("*.*").size());
+  EXPECT_FALSE(platform::ReplaceableFile(bCrLf ? "NUL" : "/dev/null").isReplaceable());
 }
 
 struct TakenTargetCase {

@@ -106,6 +106,17 @@ TEST_F(PosixPlatform, RenameToAnotherLinkOfTheSameFileFails) {
   EXPECT_TRUE(platform::fileExists(path("one")));
 }
 
+// Renamed over, a link would become a file and another name of the file
+// would keep the old content.
+TEST_F(PosixPlatform, LinksAndLinkedFilesAreNotReplaceable) {
+  writeFile("one", "x");
+  ASSERT_EQ(0, link(path("one").c_str(), path("two").c_str()));
+  ASSERT_EQ(0, symlink("one", path("link").c_str()));
+  for (const char* pName : {"one", "link"}) {
+    EXPECT_FALSE(platform::ReplaceableFile(path(pName)).isReplaceable()) << pName;
+  }
+}
+
 TEST_F(PosixPlatform, ExistenceTestTakesALinkForWhatItPointsTo) {
   writeFile("file", "");
   makeFolder("folder");

@@ -1,8 +1,11 @@
 // Tests of the undo script: how each flavour quotes, the code page of batch
-// names, records with nothing to move back, and write failures.
+// names, records with nothing to move back, write failures, and the text the
+// undo journal keeps its lines in.
 #include "tool/undo_script.h"
 
 #include <gtest/gtest.h>
+
+#include "tool/front_growing_text.h"
 
 #include <list>
 #include <sstream>
@@ -40,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"c:\\50%\\a&b %x%", "a&b %x%", "c:\\50%\\o^!", "o^!"},
                    "@echo off\n"
                    "echo \"a&b %%x%%\" \xF2 \"o^!\"\n"
-                   "move \"c:\\50%%\\a&b %%x%%\" \"c:\\50%%\\o^!\"\n"
+                   "move /-Y \"c:\\50%%\\a&b %%x%%\" \"c:\\50%%\\o^!\"\n"
                    "pause\n"},
         ScriptCase{"ShellQuotesSingleQuotesAndNothingElse", UndoFlavor::kShell,
                    {"./it's $HOME", "it's $HOME", "./a\\b\n%c\"", "a\\b\n%c\""},
@@ -60,9 +63,9 @@ TEST(WriteUndoScript, WritesNoLinesForARenameOntoTheSamePath) {
   EXPECT_TRUE(writeUndoScript(batch, records, UndoFlavor::kBatch));
   EXPECT_EQ("@echo off\n"
             "echo \"b\" \xF2 \"a\"\n"
-            "move \"d/b\" \"d/a\"\n"
+            "move /-Y \"d/b\" \"d/a\"\n"
             "echo \"a\" \xF2 \"z\"\n"
-            "move \"d/a\" \"d/z\"\n"
+            "move /-Y \"d/a\" \"d/z\"\n"
             "pause\n",
             batch.str());
   std::ostringstream shell;
@@ -77,7 +80,7 @@ TEST(WriteUndoScript, WritesNoLinesForARenameOntoTheSamePath) {
   // ignores case, and are moved back.
   std::ostringstream caseOnly;
   writeUndoScript(caseOnly, {{"d\\A", "A", "d\\a", "a"}}, UndoFlavor::kBatch);
-  EXPECT_NE(std::string::npos, caseOnly.str().find("move \"d\\A\" \"d\\a\"\n"));
+  EXPECT_NE(std::string::npos, caseOnly.str().find("move /-Y \"d\\A\" \"d\\a\"\n"));
 }
 
 // The batch interpreter reads the file in the console's OEM code page, so
@@ -98,13 +101,29 @@ TEST(WriteUndoScript, WritesBatchNamesInTheInterpretersCodePage) {
   std::string strExpected =
       bAnsi1252ToOem437 ? "@echo off\n"
                           "echo \"caf\x82 5%%\" \xF2 \"\xE9\x80 \xF1\"\n"
-                          "move \"w\\caf\x82 5%%\" \"w\\\xE9\x80 \xF1\"\n"
+                          "move /-Y \"w\\caf\x82 5%%\" \"w\\\xE9\x80 \xF1\"\n"
                           "pause\n"
                         : "@echo off\n"
                           "echo \"caf\xE9 5%%\" \xF2 \"\xE9\x80 \xF1\"\n"
-                          "move \"w\\caf\xE9 5%%\" \"w\\\xE9\x80 \xF1\"\n"
+                          "move /-Y \"w\\caf\xE9 5%%\" \"w\\\xE9\x80 \xF1\"\n"
                           "pause\n";
   EXPECT_EQ(strExpected, out.str());
+}
+
+// The undo journal keeps the lines newest first in blocks; pieces longer
+// than a block and pieces across a block's end read back whole and in order.
+TEST(FrontGrowingText, ReadsThePiecesBackNewestFirstAcrossBlockEnds) {
+  FrontGrowingText text(7);
+  std::string strExpected;
+  for (std::string strPiece : {"a", "bcdefgh", "", "ijklmnopqrstuvw", "xy", "z"}) {
+    text.prepend(strPiece);
+    strExpected.insert(0, strPiece);
+  }
+  std::string strRead;
+  text.forEachRun([&strRead](const char* pText, size_t nLength) {
+    strRead.append(pText, nLength);
+  });
+  EXPECT_EQ(strExpected, strRead);
 }
 
 struct QuoteCase {
