@@ -24,12 +24,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A checkpoint is due a second after the last one ended, or as soon as
-// this many renames wait; but never sooner after it than twenty times as
+// this many renames wait; but never sooner after it than forty times as
 // long as it took, so that however long the script grows, writing it takes
-// at most about a twentieth of the run's time.
+// at most about a fortieth of the run's time.
 constexpr std::chrono::seconds kCheckpointInterval(1);
 constexpr int kRenamesPerCheckpoint = 4096;
-constexpr int kPauseAfterCheckpoint = 20;
+constexpr int kPauseAfterCheckpoint = 40;
 
 // While records wait, the clock is read once per this many entries offered.
 constexpr int kEntriesPerClockReading = 32;

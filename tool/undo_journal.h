@@ -6,9 +6,9 @@
 // killed, or a machine that loses power, then leaves an undo file that is
 // complete for every rename before the last checkpoint. A checkpoint comes
 // a second after the last one, or once 4 096 renames wait, whichever is
-// first; but never sooner after the last one than twenty times as long as
+// first; but never sooner after the last one than forty times as long as
 // that took, so that a run of millions of renames spends no more than about
-// a twentieth of its time on them. A run with questions writes one after
+// a fortieth of its time on them. A run with questions writes one after
 // every rename, since the next thing it does may be to wait for a person.
 // The end of the walk writes the final script the same way, on the disk
 // before the summary claims the renames.
