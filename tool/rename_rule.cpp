@@ -71,15 +71,32 @@ bool holdsHighBytes(const std::string& strText) {
   return false;
 }
 
+// Reads a UTF-8 byte order mark at the start of the script, which is no
+// part of its first line: a script that holds the mark alone holds no line.
+// Returns the bytes read that turned out not to be the mark.
+std::string skipByteOrderMark(std::istream& file) {
+  const char kByteOrderMark[] = "\xEF\xBB\xBF";
+  std::string strRead;
+  for (int nAt = 0; nAt < 3; ++nAt) {
+    if (file.peek() != static_cast<unsigned char>(kByteOrderMark[nAt])) return strRead;
+    strRead.push_back(static_cast<char>(file.get()));
+  }
+  return std::string();
+}
+
 // The script's lines, up to an interrupt, without a leading byte order
 // mark; and whether the whole of it reads as UTF-8 that is more than ASCII.
 std::vector<std::string> readLines(std::istream& file, bool* pbUtf8) {
   std::vector<std::string> vecLines;
+  std::string strStart = skipByteOrderMark(file);
   std::string strLine;
   while (readLine(file, strLine) && !platform::interruptRequested()) vecLines.push_back(strLine);
-  const char kByteOrderMark[] = "\xEF\xBB\xBF";
-  bool bMarked = !vecLines.empty() && vecLines[0].compare(0, 3, kByteOrderMark) == 0;
-  if (bMarked) vecLines[0].erase(0, 3);
+  // The bytes that began like the mark begin the first line; they hold no
+  // line feed, carriage return or zero byte.
+  if (!strStart.empty()) {
+    if (vecLines.empty()) vecLines.emplace_back();
+    vecLines[0].insert(0, strStart);
+  }
   bool bHigh = false, bValid = true;
   for (const std::string& strText : vecLines) {
     if (!holdsHighBytes(strText)) continue;
